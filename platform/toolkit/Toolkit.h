@@ -1,0 +1,191 @@
+#pragma once
+// The windowing toolkit as the program sees it: windows, controls, menus and
+// images addressed by small integer ids, and one queue of events. All texts are
+// Windows-1252; conversion to Unicode happens inside the implementation.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/image/PngImage.h"
+
+namespace vk::toolkit {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+enum class EventKind { Control, Menu, WindowDrop, ControlDrop, Size, Close, Other };
+
+enum class DropKind { None, Files, Text };
+
+struct DropData {
+    DropKind kind = DropKind::None;
+    std::string text;                         // a text drop, Windows-1252
+    std::vector<std::filesystem::path> files;  // a file drop, native paths in drop order
+};
+
+struct Event {
+    EventKind kind = EventKind::Other;
+    int window = 0;  // the window the event belongs to
+    int id = 0;      // control id (Control, ControlDrop) or command id (Menu)
+    DropData drop;   // WindowDrop, ControlDrop
+};
+
+enum class WindowStyle {
+    Main,    // title bar with system menu, minimise, maximise, close; sizeable border
+    Dialog,  // title bar with system menu and close only; fixed size
+};
+
+struct WindowSpec {
+    int id = 0;
+    std::string title;
+    Size clientSize;     // the client area, menu bar included
+    int owner = -1;      // owning window, -1 for none
+    WindowStyle style = WindowStyle::Main;
+};
+
+enum class ControlKind {
+    InputField,    // multi-line plain-text edit: no wrap, both scroll bars, sunken edge, no limit
+    DropDownList,  // combo box that can only be picked from, entries unsorted
+    ImageButton,   // push button showing an image centred
+    Label,         // static text, centred, wraps at word boundaries
+    LinkLabel,     // underlined text that raises a control event when clicked
+    PushButton,    // plain push button with a text
+};
+
+struct ControlSpec {
+    int id = 0;
+    ControlKind kind = ControlKind::Label;
+    Rect rect;          // relative to the client area below the menu bar
+    std::string text;   // caption of labels and push buttons
+};
+
+// A menu item; command 0 is a separator.
+struct MenuItem {
+    int command = 0;
+    std::string text;  // "&" marks the access key
+    bool operator==(const MenuItem&) const = default;
+};
+
+struct MenuTitle {
+    std::string text;
+    std::vector<MenuItem> items;
+    bool operator==(const MenuTitle&) const = default;
+};
+
+enum class ShortcutKey { F5, Enter };  // Enter: the Return key and the keypad Enter
+
+enum class MessageIcon { Error, Information };
+
+enum class EditCommand { Cut, Copy, Paste, SelectAll };
+
+// Messages that reach a control's message handler.
+enum class Message { ContextMenu, Other };
+using MessageHandler =
+    std::function<std::intptr_t(int window, Message message, std::intptr_t a, std::intptr_t b)>;
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // Start-up of the toolkit with drag-and-drop support; false when it cannot start.
+    virtual bool init() = 0;
+    // Releases windows, controls, menus and images still held.
+    virtual void release() = 0;
+
+    // Images, held under their ids until release.
+    virtual bool addImage(int id, const image::RgbImage& picture) = 0;
+    // An icon file (.ico) with one or more sizes.
+    virtual bool addIconImage(int id, std::span<const std::uint8_t> icoData) = 0;
+
+    // Windows. A window opens centred on the whole screen and is shown at once.
+    virtual bool openWindow(const WindowSpec& spec) = 0;
+    virtual void closeWindow(int window) = 0;
+    virtual void setWindowIcon(int window, std::span<const std::uint8_t> icoData) = 0;
+    // The client area below the menu bar (status bar included).
+    virtual Size clientSize(int window) = 0;
+    // Smallest client area below the menu bar that the user can size the window to.
+    virtual void setMinimumClientSize(int window, Size size) = 0;
+    // The system's menu bar height (the same for every window).
+    virtual int menuBarHeight() = 0;
+
+    // Controls.
+    virtual bool createControl(int window, const ControlSpec& spec) = 0;
+    virtual Rect geometry(int control) = 0;
+    virtual void setGeometry(int control, Rect rect) = 0;
+    virtual std::string text(int control) = 0;  // an input field gives CR LF line breaks
+    virtual void setText(int control, const std::string& text) = 0;
+    virtual void setEnabled(int control, bool enabled) = 0;
+    virtual bool isEnabled(int control) = 0;
+    virtual void setTooltip(int control, const std::string& tooltip) = 0;
+    // What a screen reader announces for the control.
+    virtual void setAccessibleText(int control, const std::string& name,
+                                   const std::string& description) = 0;
+    virtual void setImage(int control, int imageId) = 0;
+    virtual void editCommand(int control, EditCommand command) = 0;
+
+    // Drop-down lists. Positions count from 0; -1 is "no selection". Selecting
+    // by the program raises no event.
+    virtual int comboCount(int control) = 0;
+    virtual std::string comboText(int control, int position) = 0;
+    virtual void comboAdd(int control, const std::string& text) = 0;
+    virtual void comboRemove(int control, int position) = 0;
+    virtual void comboClear(int control) = 0;
+    virtual int comboSelected(int control) = 0;
+    virtual void comboSelect(int control, int position) = 0;
+    virtual void setComboDropDownHeight(int control, int height) = 0;
+
+    // Replaces a control's message handler and gives back the one it replaced,
+    // which the new handler passes every message on to.
+    virtual MessageHandler replaceMessageHandler(int control, MessageHandler handler) = 0;
+
+    // Menus. A chosen item and a pressed shortcut arrive as a menu event.
+    virtual bool createPopupMenu(int menu, const std::vector<MenuItem>& items) = 0;
+    virtual bool createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) = 0;
+    // Shows a popup menu at a screen position, window first brought to the
+    // foreground; returns when the menu closes.
+    virtual void showPopupMenu(int menu, int window, Point screenPosition) = 0;
+    virtual Point cursorPosition() = 0;
+    // Fires only while the window is active, from any of its controls, and only
+    // with no Shift, Ctrl or Alt held.
+    virtual void addShortcut(int window, ShortcutKey key, int command) = 0;
+
+    // Status bar along the bottom edge of a window, with fixed-width fields.
+    virtual bool createStatusBar(int window, int id) = 0;
+    virtual void setStatusFields(int id, const std::vector<int>& widths) = 0;
+    virtual void setStatusText(int id, int field, const std::string& text) = 0;
+    // Shows the 16-pixel picture of an icon image; 0 empties the field.
+    virtual void setStatusIcon(int id, int field, int imageId) = 0;
+
+    // Drop targets, copy action only. A drop arrives as WindowDrop or ControlDrop.
+    virtual void acceptWindowDrops(int window, DropKind kind) = 0;
+    virtual void acceptControlDrops(int control, DropKind kind) = 0;
+
+    // Modal message box with one OK button; "\r" breaks lines.
+    virtual void messageBox(int owner, const std::string& caption, const std::string& text,
+                            MessageIcon icon) = 0;
+
+    // Blocks until the next event of any window of the program.
+    virtual Event waitEvent() = 0;
+};
+
+}  // namespace vk::toolkit

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then runs the program or the tests.
+#   scripts/vokarion.sh run     build and start Vokarion
+#   scripts/vokarion.sh test    build and run every test (CTest)
+#   scripts/vokarion.sh build   build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+what=${1:-run}
+build=${VOKARION_BUILD_DIR:-build}
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
+  libespeak-ng-dev espeak-ng-data libpcaudio-dev)
+test_packages=(googletest libgtest-dev espeak-ng xvfb xauth xdotool pulseaudio pulseaudio-utils
+  sox imagemagick x11-utils)
+[ "$what" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$jobs"
+
+case $what in
+  build) ;;
+  run) exec "$build/bin/vokarion" ;;
+  test) exec scripts/with-test-services.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
+  *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac

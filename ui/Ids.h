@@ -1,0 +1,55 @@
+#pragma once
+// Every window, control, menu, command and image is addressed by one of these
+// numbers; the event loop dispatches on them.
+
+namespace vk::ids {
+
+// Windows
+inline constexpr int kMainWindow = 0;
+inline constexpr int kInformationWindow = 1;
+
+// Controls of the main window
+inline constexpr int kInputField = 1;
+inline constexpr int kTemplateBox = 2;
+inline constexpr int kSpeakButton = 3;
+inline constexpr int kStopButton = 4;
+inline constexpr int kStatusBar = 9;
+
+// Controls of the information window
+inline constexpr int kInfoOkButton = 31;
+inline constexpr int kInfoText = 32;
+inline constexpr int kInfoLinkVoicePackage = 33;
+inline constexpr int kInfoLinkHomepage = 34;
+inline constexpr int kInfoLinkSupport = 35;
+
+// Menus
+inline constexpr int kMenuBar = 10;
+inline constexpr int kContextMenu = 11;
+
+// Commands (menu items and shortcuts)
+inline constexpr int kCmdQuit = 12;
+inline constexpr int kCmdOpenTextFile = 13;
+inline constexpr int kCmdInformation = 14;
+inline constexpr int kCmdDeleteAllTemplates = 15;
+inline constexpr int kCmdAddTemplate = 16;
+inline constexpr int kCmdClearInput = 17;
+inline constexpr int kCmdDeleteTemplate = 18;
+inline constexpr int kCmdSpeak = 19;
+inline constexpr int kCmdSaveInput = 20;
+inline constexpr int kCtxClearInput = 21;
+inline constexpr int kCtxSpeak = 22;
+inline constexpr int kCtxAddTemplate = 23;
+inline constexpr int kCtxCut = 24;
+inline constexpr int kCtxCopy = 25;
+inline constexpr int kCtxPaste = 26;
+inline constexpr int kCtxSelectAll = 27;
+inline constexpr int kCmdKeywords = 28;
+inline constexpr int kCmdSpeakEnter = 29;
+
+// Images
+inline constexpr int kImageSpeak = 5;
+inline constexpr int kImageStop = 6;
+inline constexpr int kImageWarning = 7;
+inline constexpr int kImageReport = 8;
+
+}  // namespace vk::ids
