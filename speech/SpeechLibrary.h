@@ -1,0 +1,48 @@
+#pragma once
+// The binding to the speech library: opened once by its plain file name, four
+// entry points resolved by name. An unresolved entry point is never called; its
+// call counts as failed.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/os/DynamicLibrary.h"
+
+namespace vk::speech {
+
+// The platform's form of the library's file name.
+inline constexpr const char* kSpeechLibraryName = "libSpeech.so";
+
+class SpeechLibrary {
+public:
+    // Opens the library and resolves PlaySpeech, InitSpeech, StopSpeech and
+    // DeInitSpeech, in that order. False when the library cannot be opened.
+    bool open(const std::string& name = kSpeechLibraryName);
+    bool isOpen() const { return library_ != nullptr; }
+    // Unloads the library; every entry point is unresolved afterwards.
+    void release();
+
+    bool hasInitSpeech() const { return init_ != nullptr; }
+    bool hasPlaySpeech() const { return play_ != nullptr; }
+    bool hasStopSpeech() const { return stop_ != nullptr; }
+    bool hasDeInitSpeech() const { return deinit_ != nullptr; }
+
+    std::int32_t InitSpeech();                                      // 0 when unresolved
+    std::int32_t PlaySpeech(const char* text, std::int32_t length);  // non-zero when unresolved
+    void StopSpeech();                                              // skipped when unresolved
+    void DeInitSpeech();                                            // skipped when unresolved
+
+private:
+    using InitFn = std::int32_t (*)();
+    using PlayFn = std::int32_t (*)(const char*, std::int32_t);
+    using StopFn = std::int32_t (*)();
+    using DeInitFn = std::int32_t (*)();
+
+    std::unique_ptr<os::DynamicLibrary> library_;
+    PlayFn play_ = nullptr;
+    InitFn init_ = nullptr;
+    StopFn stop_ = nullptr;
+    DeInitFn deinit_ = nullptr;
+};
+
+}  // namespace vk::speech
