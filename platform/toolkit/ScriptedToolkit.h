@@ -1,0 +1,155 @@
+#pragma once
+// The scripted test double of the toolkit: records what the program did and
+// feeds it scripted events, without a display.
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/Toolkit.h"
+
+namespace vk::toolkit {
+
+class ScriptedToolkit final : public Toolkit {
+public:
+    struct Window {
+        WindowSpec spec;
+        Size clientSize;  // below the menu bar
+        Size minimumClientSize;
+        bool hasIcon = false;
+        std::set<DropKind> drops;
+    };
+    struct Control {
+        int window = 0;
+        ControlSpec spec;
+        Rect rect;
+        std::string text;
+        bool enabled = true;
+        std::string tooltip;
+        std::string accessibleName;
+        std::string accessibleDescription;
+        int image = 0;
+        std::vector<std::string> entries;
+        int selected = -1;
+        int dropDownHeight = 0;
+        std::set<DropKind> drops;
+        int selectionStart = 0;
+        int selectionEnd = 0;
+        MessageHandler handler;
+    };
+    struct StatusBar {
+        int window = 0;
+        std::vector<int> widths;
+        std::map<int, std::string> texts;
+        std::map<int, int> icons;
+    };
+    struct Box {
+        int owner;
+        std::string caption;
+        std::string text;
+        MessageIcon icon;
+    };
+
+    // Settings of the double, before the program runs.
+    bool failInit = false;
+    bool failOpenWindow = false;
+    bool failMenuBar = false;
+    bool failStatusBar = false;
+    int menuBarHeightValue = 20;
+    int statusBarHeightValue = 22;
+    Point cursor{300, 200};
+
+    // Every call that changes something, in order, e.g. "openWindow 0",
+    // "createControl 1", "messageBox Vokarion".
+    std::vector<std::string> calls;
+    std::map<int, image::RgbImage> images;
+    std::map<int, std::size_t> iconImages;  // id -> size of the icon data
+    std::map<int, Window> windows;
+    std::map<int, Control> controls;
+    std::map<int, std::vector<MenuItem>> popupMenus;
+    std::map<int, std::vector<MenuTitle>> menuBars;
+    std::map<ShortcutKey, int> shortcuts;
+    std::map<int, StatusBar> statusBars;
+    std::vector<Box> boxes;
+    std::vector<std::pair<int, Point>> shownMenus;  // menu id, screen position
+    std::string clipboard;
+    bool released = false;
+    int eventsTaken = 0;
+
+    // Scripted events, taken in order by waitEvent(). When the script has run
+    // out, waitEvent() records "script exhausted" and returns a close event.
+    std::deque<Event> script;
+    // Runs before each scripted event is handed out (tests use it to act at
+    // that moment, e.g. change the clock or resize the window).
+    std::function<void(const Event&)> beforeEvent;
+    // Runs inside messageBox(), as if the user read the box.
+    std::function<void(const Box&)> onMessageBox;
+
+    // Helpers for tests.
+    void queue(Event event) { script.push_back(std::move(event)); }
+    void queueMenu(int command) { queue({EventKind::Menu, 0, command, {}}); }
+    void queueControl(int control) { queue({EventKind::Control, 0, control, {}}); }
+    void queueClose() { queue({EventKind::Close, 0, 0, {}}); }
+    // Sets the main window's client size as the user would by its border and
+    // queues the size event.
+    void resizeWindow(int window, Size clientBelowMenu);
+    // Sends a context-menu request to a control's message handler.
+    std::intptr_t sendContextMenu(int control);
+    bool hasCall(const std::string& call) const;
+    std::size_t callIndex(const std::string& call) const;  // npos when absent
+
+    // Toolkit
+    bool init() override;
+    void release() override;
+    bool addImage(int id, const image::RgbImage& picture) override;
+    bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
+    bool openWindow(const WindowSpec& spec) override;
+    void closeWindow(int window) override;
+    void setWindowIcon(int window, std::span<const std::uint8_t> icoData) override;
+    Size clientSize(int window) override;
+    void setMinimumClientSize(int window, Size size) override;
+    int menuBarHeight() override { return menuBarHeightValue; }
+    bool createControl(int window, const ControlSpec& spec) override;
+    Rect geometry(int control) override;
+    void setGeometry(int control, Rect rect) override;
+    std::string text(int control) override;
+    void setText(int control, const std::string& text) override;
+    void setEnabled(int control, bool enabled) override;
+    bool isEnabled(int control) override;
+    void setTooltip(int control, const std::string& tooltip) override;
+    void setAccessibleText(int control, const std::string& name,
+                           const std::string& description) override;
+    void setImage(int control, int imageId) override;
+    void editCommand(int control, EditCommand command) override;
+    int comboCount(int control) override;
+    std::string comboText(int control, int position) override;
+    void comboAdd(int control, const std::string& text) override;
+    void comboRemove(int control, int position) override;
+    void comboClear(int control) override;
+    int comboSelected(int control) override;
+    void comboSelect(int control, int position) override;
+    void setComboDropDownHeight(int control, int height) override;
+    MessageHandler replaceMessageHandler(int control, MessageHandler handler) override;
+    bool createPopupMenu(int menu, const std::vector<MenuItem>& items) override;
+    bool createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) override;
+    void showPopupMenu(int menu, int window, Point screenPosition) override;
+    Point cursorPosition() override { return cursor; }
+    void addShortcut(int window, ShortcutKey key, int command) override;
+    bool createStatusBar(int window, int id) override;
+    void setStatusFields(int id, const std::vector<int>& widths) override;
+    void setStatusText(int id, int field, const std::string& text) override;
+    void setStatusIcon(int id, int field, int imageId) override;
+    void acceptWindowDrops(int window, DropKind kind) override;
+    void acceptControlDrops(int control, DropKind kind) override;
+    void messageBox(int owner, const std::string& caption, const std::string& text,
+                    MessageIcon icon) override;
+    Event waitEvent() override;
+
+private:
+    Control& control(int id);
+};
+
+}  // namespace vk::toolkit
