@@ -1,1 +1,33 @@
-// placeholder
+#include "speech/SpeakInput.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "speech/KeywordExpansion.h"
+#include "status/Status.h"
+#include "ui/Ids.h"
+
+namespace vk::speech {
+
+void SpeakInput(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string& textToSpeak) {
+    std::string input = toolkit.text(ids::kInputField);
+    if (input.empty()) {
+        status::WarnStatus(toolkit, "Im Eingabefeld befinden sich keine Inhalte zum Lesen");
+        return;
+    }
+    std::string expanded = ExpandKeywords(input);
+    textToSpeak = expanded.empty() ? std::move(input) : std::move(expanded);
+
+    // The library takes a 32-bit length; a text beyond that cannot be passed
+    // whole, and a wrapped length would hand over a wrong one.
+    if (textToSpeak.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return;
+    const auto length = static_cast<std::int32_t>(textToSpeak.size());
+    if (library.PlaySpeech(textToSpeak.c_str(), length) != 0) return;
+
+    toolkit.setEnabled(ids::kStopButton, true);
+    status::ReportStatus(toolkit, "Sprachausgabe ausgef\xFC" "hrt: " + textToSpeak);
+}
+
+void StopCommand(SpeechLibrary& library) { library.StopSpeech(); }
+
+}  // namespace vk::speech

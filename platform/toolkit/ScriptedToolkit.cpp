@@ -1,7 +1,7 @@
 #include "platform/toolkit/ScriptedToolkit.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <ctime>
 #include <utility>
 
 namespace vk::toolkit {
@@ -10,10 +10,21 @@ namespace {
 std::string num(int value) { return std::to_string(value); }
 }  // namespace
 
+void ScriptedToolkit::record(std::string call) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    calls.push_back(std::move(call));
+    callTimes.push_back(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
 ScriptedToolkit::Control& ScriptedToolkit::control(int id) {
+    // Like a real toolkit, calls on a control that does not exist do nothing;
+    // the call list tells tests that it happened.
     auto it = controls.find(id);
-    if (it == controls.end()) throw std::out_of_range("no control " + num(id));
-    return it->second;
+    if (it != controls.end()) return it->second;
+    record("missing control " + num(id));
+    missing_ = Control{};
+    return missing_;
 }
 
 void ScriptedToolkit::resizeWindow(int window, Size clientBelowMenu) {
@@ -34,54 +45,54 @@ std::size_t ScriptedToolkit::callIndex(const std::string& call) const {
 }
 
 bool ScriptedToolkit::init() {
-    calls.push_back("init");
+    record("init");
     return !failInit;
 }
 
 void ScriptedToolkit::release() {
-    calls.push_back("release");
+    record("release");
     released = true;
 }
 
 bool ScriptedToolkit::addImage(int id, const image::RgbImage& picture) {
-    calls.push_back("addImage " + num(id));
+    record("addImage " + num(id));
     images[id] = picture;
     return true;
 }
 
 bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
-    calls.push_back("addIconImage " + num(id));
+    record("addIconImage " + num(id));
     iconImages[id] = icoData.size();
     return !icoData.empty();
 }
 
 bool ScriptedToolkit::openWindow(const WindowSpec& spec) {
-    calls.push_back("openWindow " + num(spec.id));
+    record("openWindow " + num(spec.id));
     if (failOpenWindow) return false;
     windows[spec.id] = Window{spec, spec.clientSize, {}, false, {}};
     return true;
 }
 
 void ScriptedToolkit::closeWindow(int window) {
-    calls.push_back("closeWindow " + num(window));
+    record("closeWindow " + num(window));
     windows.erase(window);
     std::erase_if(controls, [window](const auto& entry) { return entry.second.window == window; });
 }
 
 void ScriptedToolkit::setWindowIcon(int window, std::span<const std::uint8_t> icoData) {
-    calls.push_back("setWindowIcon " + num(window));
+    record("setWindowIcon " + num(window));
     windows.at(window).hasIcon = !icoData.empty();
 }
 
 Size ScriptedToolkit::clientSize(int window) { return windows.at(window).clientSize; }
 
 void ScriptedToolkit::setMinimumClientSize(int window, Size size) {
-    calls.push_back("setMinimumClientSize " + num(window));
+    record("setMinimumClientSize " + num(window));
     windows.at(window).minimumClientSize = size;
 }
 
 bool ScriptedToolkit::createControl(int window, const ControlSpec& spec) {
-    calls.push_back("createControl " + num(spec.id));
+    record("createControl " + num(spec.id));
     Control c;
     c.window = window;
     c.spec = spec;
@@ -110,7 +121,7 @@ void ScriptedToolkit::setText(int id, const std::string& text) {
 }
 
 void ScriptedToolkit::setEnabled(int id, bool enabled) {
-    calls.push_back((enabled ? "enable " : "disable ") + num(id));
+    record((enabled ? "enable " : "disable ") + num(id));
     control(id).enabled = enabled;
 }
 
@@ -132,22 +143,22 @@ void ScriptedToolkit::editCommand(int id, EditCommand command) {
     auto end = static_cast<std::size_t>(std::max(c.selectionStart, c.selectionEnd));
     switch (command) {
         case EditCommand::Cut:
-            calls.push_back("cut " + num(id));
+            record("cut " + num(id));
             clipboard = c.text.substr(start, end - start);
             c.text.erase(start, end - start);
             c.selectionStart = c.selectionEnd = static_cast<int>(start);
             break;
         case EditCommand::Copy:
-            calls.push_back("copy " + num(id));
+            record("copy " + num(id));
             clipboard = c.text.substr(start, end - start);
             break;
         case EditCommand::Paste:
-            calls.push_back("paste " + num(id));
+            record("paste " + num(id));
             c.text.replace(start, end - start, clipboard);
             c.selectionStart = c.selectionEnd = static_cast<int>(start + clipboard.size());
             break;
         case EditCommand::SelectAll:
-            calls.push_back("selectAll " + num(id));
+            record("selectAll " + num(id));
             c.selectionStart = 0;
             c.selectionEnd = static_cast<int>(c.text.size());
             break;
@@ -187,12 +198,12 @@ void ScriptedToolkit::comboSelect(int id, int position) {
 void ScriptedToolkit::setComboDropDownHeight(int id, int height) { control(id).dropDownHeight = height; }
 
 MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler handler) {
-    calls.push_back("replaceMessageHandler " + num(id));
+    record("replaceMessageHandler " + num(id));
     auto& c = control(id);
     if (!c.handler) {
         // The control's own handling: records what reached it.
         c.handler = [this, id](int, Message message, std::intptr_t, std::intptr_t) -> std::intptr_t {
-            calls.push_back(std::string("ownHandler ") + num(id) +
+            record(std::string("ownHandler ") + num(id) +
                             (message == Message::ContextMenu ? " contextMenu" : " other"));
             return 0;
         };
@@ -201,13 +212,13 @@ MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler han
 }
 
 bool ScriptedToolkit::createPopupMenu(int menu, const std::vector<MenuItem>& items) {
-    calls.push_back("createPopupMenu " + num(menu));
+    record("createPopupMenu " + num(menu));
     popupMenus[menu] = items;
     return true;
 }
 
 bool ScriptedToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) {
-    calls.push_back("createMenuBar " + num(menu));
+    record("createMenuBar " + num(menu));
     if (failMenuBar) return false;
     menuBars[menu] = titles;
     windows.at(window).clientSize.height -= menuBarHeightValue;
@@ -215,52 +226,52 @@ bool ScriptedToolkit::createMenuBar(int window, int menu, const std::vector<Menu
 }
 
 void ScriptedToolkit::showPopupMenu(int menu, int window, Point screenPosition) {
-    calls.push_back("showPopupMenu " + num(menu) + " " + num(window));
+    record("showPopupMenu " + num(menu) + " " + num(window));
     shownMenus.emplace_back(menu, screenPosition);
 }
 
 void ScriptedToolkit::addShortcut(int window, ShortcutKey key, int command) {
-    calls.push_back("addShortcut " + num(window) + " " + num(command));
+    record("addShortcut " + num(window) + " " + num(command));
     shortcuts[key] = command;
 }
 
 bool ScriptedToolkit::createStatusBar(int window, int id) {
-    calls.push_back("createStatusBar " + num(id));
+    record("createStatusBar " + num(id));
     if (failStatusBar) return false;
     statusBars[id] = StatusBar{window, {}, {}, {}};
     return true;
 }
 
 void ScriptedToolkit::setStatusFields(int id, const std::vector<int>& widths) {
-    calls.push_back("setStatusFields " + num(id));
-    statusBars.at(id).widths = widths;
+    record("setStatusFields " + num(id));
+    if (auto bar = statusBars.find(id); bar != statusBars.end()) bar->second.widths = widths;
 }
 
 void ScriptedToolkit::setStatusText(int id, int field, const std::string& text) {
-    calls.push_back("setStatusText " + num(id) + " " + num(field));
-    statusBars.at(id).texts[field] = text;
+    record("setStatusText " + num(id) + " " + num(field));
+    if (auto bar = statusBars.find(id); bar != statusBars.end()) bar->second.texts[field] = text;
 }
 
 void ScriptedToolkit::setStatusIcon(int id, int field, int imageId) {
-    calls.push_back("setStatusIcon " + num(id) + " " + num(field) + " " + num(imageId));
-    statusBars.at(id).icons[field] = imageId;
+    record("setStatusIcon " + num(id) + " " + num(field) + " " + num(imageId));
+    if (auto bar = statusBars.find(id); bar != statusBars.end()) bar->second.icons[field] = imageId;
 }
 
 void ScriptedToolkit::acceptWindowDrops(int window, DropKind kind) {
-    calls.push_back(std::string("acceptWindowDrops ") + num(window) +
+    record(std::string("acceptWindowDrops ") + num(window) +
                     (kind == DropKind::Files ? " files" : " text"));
     windows.at(window).drops.insert(kind);
 }
 
 void ScriptedToolkit::acceptControlDrops(int id, DropKind kind) {
-    calls.push_back(std::string("acceptControlDrops ") + num(id) +
+    record(std::string("acceptControlDrops ") + num(id) +
                     (kind == DropKind::Files ? " files" : " text"));
     control(id).drops.insert(kind);
 }
 
 void ScriptedToolkit::messageBox(int owner, const std::string& caption, const std::string& text,
                                  MessageIcon icon) {
-    calls.push_back("messageBox " + caption);
+    record("messageBox " + caption);
     boxes.push_back({owner, caption, text, icon});
     if (onMessageBox) onMessageBox(boxes.back());
 }
@@ -268,13 +279,13 @@ void ScriptedToolkit::messageBox(int owner, const std::string& caption, const st
 Event ScriptedToolkit::waitEvent() {
     ++eventsTaken;
     if (script.empty()) {
-        calls.push_back("script exhausted");
+        record("script exhausted");
         return {EventKind::Close, 0, 0, {}};
     }
     Event event = std::move(script.front());
     script.pop_front();
     if (beforeEvent) beforeEvent(event);
-    calls.push_back("event");
+    record("event");
     return event;
 }
 

@@ -65,6 +65,8 @@ public:
     // Every call that changes something, in order, e.g. "openWindow 0",
     // "createControl 1", "messageBox Vokarion".
     std::vector<std::string> calls;
+    // CLOCK_MONOTONIC nanoseconds of each call, to merge with other logs.
+    std::vector<long long> callTimes;
     std::map<int, image::RgbImage> images;
     std::map<int, std::size_t> iconImages;  // id -> size of the icon data
     std::map<int, Window> windows;
@@ -149,7 +151,9 @@ public:
     Event waitEvent() override;
 
 private:
+    void record(std::string call);
     Control& control(int id);
+    Control missing_;
 };
 
 }  // namespace vk::toolkit

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/toolkit/Toolkit.h"
+#include "speech/SpeechLibrary.h"
+#include "ui/MainWindow.h"
+
+namespace vk::app {
+
+// The program-wide state: the speech library's entry points, the input
+// field's previous message handler (inside the hook), the current event and
+// the text to speak.
+struct Program {
+    explicit Program(toolkit::Toolkit& tk) : toolkit(tk) {}
+    toolkit::Toolkit& toolkit;
+    speech::SpeechLibrary speech;
+    ui::InputFieldHook inputFieldHook;
+    toolkit::Event current;
+    std::string textToSpeak;
+};
+
+// Start-up, event loop and shutdown. Returns the exit status.
+int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName);
+
+// Runs until a dispatch leaves the current event at the close kind.
+void RunEventLoop(Program& program);
+
+// Hands the current event to its handler.
+void DispatchEvent(Program& program);
+
+}  // namespace vk::app

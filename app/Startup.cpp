@@ -1,0 +1,84 @@
+#include <cstdio>
+#include <string>
+
+#include "app/Program.h"
+#include "platform/image/PngImage.h"
+#include "platform/os/Clock.h"
+#include "platform/text/DateMask.h"
+#include "resources/Resources.h"
+#include "templates/Templates.h"
+#include "ui/Ids.h"
+
+namespace vk::app {
+
+namespace {
+
+constexpr const char kWelcomeText[] = "Willkommen in Vokarion 1.6.";
+
+// Start-up failures: the sentence, then the date and time of the moment the
+// box is shown.
+void ShowStartupError(toolkit::Toolkit& toolkit, int owner, const std::string& sentence) {
+    toolkit.messageBox(owner, "Vokarion",
+                       sentence + text::formatDate("%dd.%mm.%yyyy %hh:%ii", os::localTime()),
+                       toolkit::MessageIcon::Error);
+}
+
+void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t> png) {
+    image::PngResult decoded = image::decodePng(png);
+    if (!decoded.ok) {
+        std::fprintf(stderr, "vokarion: Bild %d: %s\n", id, decoded.error.c_str());
+        return;
+    }
+    toolkit.addImage(id, decoded.image);
+}
+
+}  // namespace
+
+int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName) {
+    Program program(toolkit);
+
+    // 1. The toolkit. Without it there is no way to tell the user anything.
+    if (!toolkit.init()) {
+        std::fprintf(stderr, "vokarion: die Oberfl\xE4" "che konnte nicht gestartet werden\n");
+        return 1;
+    }
+
+    // 2. Images 5 to 8.
+    AddPicture(toolkit, ids::kImageSpeak, resources::speakButtonPng());
+    AddPicture(toolkit, ids::kImageStop, resources::stopButtonPng());
+    toolkit.addIconImage(ids::kImageWarning, resources::warningIcon());
+    toolkit.addIconImage(ids::kImageReport, resources::reportIcon());
+
+    // 3. The speech library; start-up goes on without it.
+    if (!program.speech.open(speechLibraryName)) {
+        ShowStartupError(toolkit, -1, "Die Speech-Bibliothek konnte nicht ge\xF6" "ffnet werden.\r\r");
+    }
+
+    // 4.-6. Context menu, main window, input field hook.
+    ui::CreateContextMenu(toolkit);
+    ui::CreateMainWindow(toolkit);
+    program.inputFieldHook.install(toolkit);
+
+    // 7. Speech must be ready, or the program ends (without DeInitSpeech).
+    if (program.speech.InitSpeech() == 0) {
+        ShowStartupError(toolkit, ids::kMainWindow,
+                         "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r");
+    } else {
+        // 8. The welcome text as it stands: no expansion, no status.
+        program.speech.PlaySpeech(kWelcomeText, static_cast<std::int32_t>(sizeof(kWelcomeText) - 1));
+
+        // 9.-10. The user's templates, then the event loop.
+        templates::LoadTemplates(toolkit);
+        RunEventLoop(program);
+
+        // Shutdown 1: output may still run; no StopSpeech first.
+        program.speech.DeInitSpeech();
+    }
+
+    // Shutdown 2.-4.
+    program.speech.release();
+    toolkit.release();
+    return 0;
+}
+
+}  // namespace vk::app

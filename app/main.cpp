@@ -1,0 +1,23 @@
+// Vokarion reads German text aloud.
+//
+// How the code is laid out:
+//   app/         start-up, shutdown, the event loop and command dispatch (this file starts it)
+//   ui/          the main window, menus, shortcuts, context menu, resize layout, information
+//   templates/   default templates, the template file, template commands
+//   speech/      the speech library binding, keyword expansion, speaking and stopping
+//   textfiles/   opening, dropping and saving text files
+//   status/      status reports and warnings in the status bar
+//   platform/    what the program folders use instead of Qt and the OS directly:
+//                  toolkit (windows, controls by id, events; Qt 6 and a scripted double),
+//                  os (clock, environment, home folder, dynamic library, web address),
+//                  text (Windows-1252 <-> Unicode, date masks), image (PNG decoding)
+//   resources/   the pictures, embedded as data
+//   speechlib/   libSpeech.so, our default speech library (espeak-ng inside)
+#include "app/Program.h"
+#include "platform/toolkit/QtToolkit.h"
+#include "speech/SpeechLibrary.h"
+
+int main(int argc, char** argv) {
+    vk::toolkit::QtToolkit toolkit(argc, argv);
+    return vk::app::RunVokarion(toolkit, vk::speech::kSpeechLibraryName);
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/toolkit/Toolkit.h"
+
+namespace vk::ui {
+
+// Command 14: reports, then shows the information window until it is closed.
+void InformationCommand(toolkit::Toolkit& toolkit);
+int ShowInformation(toolkit::Toolkit& toolkit);
+
+// Command 28: the message box listing the keywords.
+void ShowKeywordHelp(toolkit::Toolkit& toolkit);
+
+}  // namespace vk::ui

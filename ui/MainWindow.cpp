@@ -1,0 +1,163 @@
+#include "ui/MainWindow.h"
+
+#include <vector>
+
+#include "resources/Resources.h"
+#include "templates/Templates.h"
+#include "ui/Ids.h"
+
+namespace vk::ui {
+
+using toolkit::ControlKind;
+using toolkit::DropKind;
+using toolkit::MenuItem;
+using toolkit::MenuTitle;
+using toolkit::Rect;
+
+namespace {
+
+constexpr int kClientWidth = 425;
+constexpr int kClientHeight = 460;
+constexpr int kSeparator = 0;
+
+// Windows-1252 bytes; literals are split where a hex escape would swallow the
+// next letter.
+const std::vector<MenuItem> kContextMenuItems = {
+    {ids::kCtxClearInput, "&Eingabefeld leeren"},
+    {ids::kCtxSpeak, "&Aktuelle Eingabe vorlesen"},
+    {ids::kCtxAddTemplate, "Als Vorlage &speichern"},
+    {kSeparator, ""},
+    {ids::kCtxCut, "&Ausschneiden"},
+    {ids::kCtxCopy, "&Kopieren"},
+    {ids::kCtxPaste, "&Einf\xFC" "gen"},
+    {kSeparator, ""},
+    {ids::kCtxSelectAll, "Alles &markieren"},
+};
+
+const std::vector<MenuTitle> kMenuBarTitles = {
+    {"&Lesen",
+     {{ids::kCmdOpenTextFile, "&Datei vorlesen..."},
+      {ids::kCmdSpeak, "&Aktuelle Eingabe vorlesen"},
+      {kSeparator, ""},
+      {ids::kCmdClearInput, "Eingabefeld &leeren"},
+      {ids::kCmdSaveInput, "Eingabe &speichern..."},
+      {kSeparator, ""},
+      {ids::kCmdQuit, "&Beenden"}}},
+    {"&Vorlagen",
+     {{ids::kCmdAddTemplate, "Als &Vorlage \xFC" "bernehmen"},
+      {kSeparator, ""},
+      {ids::kCmdDeleteTemplate, "Aktuelle Vorlage &l\xF6" "schen"},
+      {ids::kCmdDeleteAllTemplates, "&Alle Vorlagen l\xF6" "schen"}}},
+    {"&?",
+     {{ids::kCmdInformation, "&Information"},
+      {ids::kCmdKeywords, "&Schl\xFC" "sselw\xF6" "rter"}}},
+};
+
+}  // namespace
+
+void CreateContextMenu(toolkit::Toolkit& toolkit) {
+    toolkit.createPopupMenu(ids::kContextMenu, kContextMenuItems);
+}
+
+int CreateMainWindow(toolkit::Toolkit& toolkit) {
+    // 1. The window; without it there is nothing to build on.
+    const bool opened = toolkit.openWindow(
+        {ids::kMainWindow, "Vokarion 1.6", {kClientWidth, kClientHeight}, -1, toolkit::WindowStyle::Main});
+    if (opened) {
+        toolkit.setWindowIcon(ids::kMainWindow, resources::programIcon());
+
+        // 2. Input field.
+        toolkit.createControl(ids::kMainWindow, {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, ""});
+
+        // 3. Template box, as wide as the input field measures now.
+        const int inputWidth = toolkit.geometry(ids::kInputField).width;
+        toolkit.createControl(ids::kMainWindow, {ids::kTemplateBox, ControlKind::DropDownList, {5, 330, inputWidth, 20}, ""});
+        toolkit.setComboDropDownHeight(ids::kTemplateBox, 350);
+        templates::AddDefaultTemplates(toolkit);
+        toolkit.setTooltip(ids::kTemplateBox, "Liste der Vorlagen");
+
+        // 4. Speak and stop buttons, 3 pixels larger than their pictures.
+        toolkit.createControl(ids::kMainWindow, {ids::kSpeakButton, ControlKind::ImageButton, {5, 360, 193, 53}, ""});
+        toolkit.setImage(ids::kSpeakButton, ids::kImageSpeak);
+        toolkit.setTooltip(ids::kSpeakButton, "Sprachausgabe starten");
+        toolkit.setAccessibleText(ids::kSpeakButton, "Text sprechen", "Sprachausgabe starten");
+        toolkit.createControl(ids::kMainWindow, {ids::kStopButton, ControlKind::ImageButton, {200, 360, 220, 53}, ""});
+        toolkit.setImage(ids::kStopButton, ids::kImageStop);
+        toolkit.setTooltip(ids::kStopButton, "Sprachausgabe stoppen");
+        toolkit.setAccessibleText(ids::kStopButton, "Sprache stoppen", "Sprachausgabe stoppen");
+        toolkit.setEnabled(ids::kStopButton, false);
+
+        // 5.-7. Menu bar and, only with it, the shortcuts.
+        if (toolkit.createMenuBar(ids::kMainWindow, ids::kMenuBar, kMenuBarTitles)) {
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::F5, ids::kCmdSpeak);
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::Enter, ids::kCmdSpeakEnter);
+        }
+
+        // 8. Status bar: icon field and message field.
+        if (toolkit.createStatusBar(ids::kMainWindow, ids::kStatusBar)) {
+            const int clientWidth = toolkit.clientSize(ids::kMainWindow).width;
+            toolkit.setStatusFields(ids::kStatusBar, {20, clientWidth - 20});
+            toolkit.setStatusText(ids::kStatusBar, 1, "Willkommen in Vokarion 1.6");
+        }
+
+        // 9. Minimum size of the client area below the menu bar.
+        const int minimumHeight = toolkit.geometry(ids::kTemplateBox).height +
+                                  toolkit.geometry(ids::kSpeakButton).height +
+                                  toolkit.geometry(ids::kStatusBar).height + toolkit.menuBarHeight() +
+                                  135;
+        toolkit.setMinimumClientSize(ids::kMainWindow, {kClientWidth, minimumHeight});
+
+        // 10. Drop targets.
+        toolkit.acceptWindowDrops(ids::kMainWindow, DropKind::Files);
+        toolkit.acceptControlDrops(ids::kInputField, DropKind::Files);
+        toolkit.acceptWindowDrops(ids::kMainWindow, DropKind::Text);
+        toolkit.acceptControlDrops(ids::kInputField, DropKind::Text);
+    }
+    return 0;
+}
+
+int ResizeMainWindow(toolkit::Toolkit& toolkit) {
+    const toolkit::Size client = toolkit.clientSize(ids::kMainWindow);
+    const int W = client.width;
+    const int H = client.height + toolkit.menuBarHeight();
+    const int S = toolkit.geometry(ids::kStatusBar).height;
+
+    Rect speak = toolkit.geometry(ids::kSpeakButton);
+    speak.y = H - speak.height - S - 30;
+    toolkit.setGeometry(ids::kSpeakButton, speak);
+
+    Rect stop = toolkit.geometry(ids::kStopButton);
+    stop.y = H - stop.height - S - 30;
+    toolkit.setGeometry(ids::kStopButton, stop);
+
+    Rect box = toolkit.geometry(ids::kTemplateBox);
+    box.y = speak.y - box.height - 5;
+    box.width = W - 12;
+    toolkit.setGeometry(ids::kTemplateBox, box);
+
+    Rect input = toolkit.geometry(ids::kInputField);
+    input.width = W - 12;
+    input.height = box.y - 15;
+    toolkit.setGeometry(ids::kInputField, input);
+    return 0;
+}
+
+void InputFieldHook::install(toolkit::Toolkit& toolkit) {
+    toolkit_ = &toolkit;
+    previous_ = toolkit.replaceMessageHandler(
+        ids::kInputField, [this](int window, toolkit::Message message, std::intptr_t a, std::intptr_t b) {
+            return (*this)(window, message, a, b);
+        });
+}
+
+std::intptr_t InputFieldHook::operator()(int window, toolkit::Message message, std::intptr_t a,
+                                         std::intptr_t b) {
+    if (message == toolkit::Message::ContextMenu) {
+        // At the mouse pointer, whatever caused the request (also the keyboard).
+        toolkit::Point at = toolkit_->cursorPosition();
+        toolkit_->showPopupMenu(ids::kContextMenu, ids::kMainWindow, {at.x - 1, at.y - 1});
+    }
+    return previous_ ? previous_(window, message, a, b) : 0;
+}
+
+}  // namespace vk::ui

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/toolkit/Toolkit.h"
+
+namespace vk::ui {
+
+// Builds context menu 11 (before the main window exists).
+void CreateContextMenu(toolkit::Toolkit& toolkit);
+
+// Builds window 0 with its controls, menu bar, shortcuts, status bar, default
+// templates, minimum size and drop targets. Always returns 0.
+int CreateMainWindow(toolkit::Toolkit& toolkit);
+
+// Fits the controls to the main window's current size. Always returns 0.
+int ResizeMainWindow(toolkit::Toolkit& toolkit);
+
+// The input field's message handler: opens the context menu at the mouse
+// pointer on a context-menu request and passes every message on to the
+// handler it replaced.
+class InputFieldHook {
+public:
+    void install(toolkit::Toolkit& toolkit);
+    std::intptr_t operator()(int window, toolkit::Message message, std::intptr_t a, std::intptr_t b);
+
+private:
+    toolkit::Toolkit* toolkit_ = nullptr;
+    toolkit::MessageHandler previous_;
+};
+
+}  // namespace vk::ui
