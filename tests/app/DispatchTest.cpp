@@ -1,0 +1,156 @@
+// The event loop and the dispatch of every control and command id.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Program.h"
+#include "platform/toolkit/ScriptedToolkit.h"
+#include "tests/fakespeech/FakeSpeechLog.h"
+#include "tests/support/Fixtures.h"
+#include "ui/Ids.h"
+
+namespace vk {
+namespace {
+
+using toolkit::EventKind;
+using toolkit::ScriptedToolkit;
+
+class DispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log = std::filesystem::temp_directory_path() /
+              ("vokarion-dispatch-" + std::to_string(::getpid()) + ".log");
+        std::filesystem::remove(log);
+        logEnv.emplace("VOKARION_FAKE_SPEECH_LOG", log.string());
+        ui::CreateContextMenu(tk);
+        ui::CreateMainWindow(tk);
+        program.inputFieldHook.install(tk);
+        ASSERT_TRUE(program.speech.open(FAKE_SPEECH_FULL));
+        tk.calls.clear();
+    }
+    void TearDown() override {
+        program.speech.release();
+        std::filesystem::remove(log);
+    }
+    void dispatch(EventKind kind, int id) {
+        program.current = {kind, 0, id, {}};
+        app::DispatchEvent(program);
+    }
+    std::vector<std::string> speechNames() {
+        std::vector<std::string> names;
+        for (const auto& call : readFakeSpeechLog(log.string())) names.push_back(call.name);
+        return names;
+    }
+    std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
+    std::string input() { return tk.text(ids::kInputField); }
+
+    std::filesystem::path log;
+    std::optional<testing::ScopedEnv> logEnv;
+    testing::ScopedClock clock{testing::fixedTime(10, 15, 30)};
+    ScriptedToolkit tk;
+    app::Program program{tk};
+};
+
+TEST_F(DispatchTest, SpeakTriggersAndStop) {
+    tk.setText(ids::kInputField, "Hallo");
+    dispatch(EventKind::Control, ids::kSpeakButton);
+    dispatch(EventKind::Menu, ids::kCmdSpeak);
+    dispatch(EventKind::Menu, ids::kCtxSpeak);
+    dispatch(EventKind::Menu, ids::kCmdSpeakEnter);
+    dispatch(EventKind::Control, ids::kStopButton);
+    EXPECT_EQ(speechNames(), (std::vector<std::string>{"PlaySpeech", "PlaySpeech", "PlaySpeech",
+                                                       "PlaySpeech", "StopSpeech"}));
+    EXPECT_EQ(message(), "[10:15:30] Sprachausgabe ausgef\xFC" "hrt: Hallo");
+}
+
+TEST_F(DispatchTest, ClearInputWithAndWithoutText) {
+    for (int command : {ids::kCmdClearInput, ids::kCtxClearInput}) {
+        tk.setText(ids::kInputField, " ");
+        dispatch(EventKind::Menu, command);
+        EXPECT_EQ(input(), "");
+        EXPECT_EQ(message(), "[10:15:30] Eingabefeld geleert");
+        EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).icons[0], ids::kImageReport);
+        dispatch(EventKind::Menu, command);
+        EXPECT_EQ(message(), "Im Eingabefeld befinden sich keine Inhalte");
+        EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).icons[0], ids::kImageWarning);
+    }
+    EXPECT_TRUE(speechNames().empty());
+}
+
+TEST_F(DispatchTest, EditingCommandsActOnTheInputField) {
+    const struct { int command; const char* call; } cases[] = {
+        {ids::kCtxCut, "cut 1"}, {ids::kCtxCopy, "copy 1"}, {ids::kCtxPaste, "paste 1"},
+        {ids::kCtxSelectAll, "selectAll 1"}};
+    for (const auto& c : cases) {
+        tk.calls.clear();
+        dispatch(EventKind::Menu, c.command);
+        EXPECT_EQ(tk.calls, (std::vector<std::string>{c.call})) << c.command;
+    }
+    // Select all on one character, then cut and paste it back.
+    tk.setText(ids::kInputField, "x");
+    dispatch(EventKind::Menu, ids::kCtxSelectAll);
+    dispatch(EventKind::Menu, ids::kCtxCut);
+    EXPECT_EQ(input(), "");
+    EXPECT_EQ(tk.clipboard, "x");
+    dispatch(EventKind::Menu, ids::kCtxPaste);
+    EXPECT_EQ(input(), "x");
+    EXPECT_EQ(message(), "Willkommen in Vokarion 1.6");
+}
+
+TEST_F(DispatchTest, IdsWithoutAnActionChangeNothing) {
+    tk.setText(ids::kInputField, "Text");
+    const auto before = tk.calls;
+    for (int id : {0, 1, 5, 9, 10, 11, 30, 31, 99, -1}) dispatch(EventKind::Menu, id);
+    for (int id : {ids::kInputField, 0, 5, 9, 31, 99}) dispatch(EventKind::Control, id);
+    dispatch(EventKind::Other, 0);
+    EXPECT_EQ(tk.calls, before);
+    EXPECT_EQ(input(), "Text");
+    EXPECT_TRUE(speechNames().empty());
+    EXPECT_EQ(message(), "Willkommen in Vokarion 1.6");
+}
+
+TEST_F(DispatchTest, CommandsOfLaterWorkRunWithoutEffectYet) {
+    tk.setText(ids::kInputField, "Text");
+    for (int id : {ids::kCmdOpenTextFile, ids::kCmdInformation, ids::kCmdDeleteAllTemplates,
+                   ids::kCmdAddTemplate, ids::kCmdDeleteTemplate, ids::kCmdSaveInput,
+                   ids::kCtxAddTemplate, ids::kCmdKeywords})
+        dispatch(EventKind::Menu, id);
+    EXPECT_EQ(program.current.kind, EventKind::Menu);
+    EXPECT_TRUE(speechNames().empty());
+}
+
+TEST_F(DispatchTest, SizeEventLaysOutTheWindow) {
+    tk.windows.at(0).clientSize = {525, 540};
+    dispatch(EventKind::Size, 0);
+    EXPECT_EQ(tk.geometry(ids::kInputField), (toolkit::Rect{5, 10, 513, 415}));
+    EXPECT_EQ(tk.geometry(ids::kSpeakButton).y, 455);
+}
+
+TEST_F(DispatchTest, QuitAndCloseEndTheLoopTheSameWay) {
+    for (bool quit : {true, false}) {
+        tk.script.clear();
+        tk.queueControl(ids::kInputField);
+        if (quit) tk.queueMenu(ids::kCmdQuit);
+        else tk.queueClose();
+        tk.queueControl(ids::kSpeakButton);
+        app::RunEventLoop(program);
+        EXPECT_EQ(program.current.kind, EventKind::Close);
+        EXPECT_EQ(tk.script.size(), 1u) << "the loop went on after " << (quit ? "quit" : "close");
+    }
+    EXPECT_TRUE(speechNames().empty());
+}
+
+TEST_F(DispatchTest, LoopDispatchesEachEventInTurn) {
+    tk.setText(ids::kInputField, "a");
+    tk.queueMenu(ids::kCmdClearInput);
+    tk.queueMenu(ids::kCmdClearInput);
+    std::vector<std::string> seen;
+    tk.beforeEvent = [&](const toolkit::Event&) { seen.push_back(message()); };
+    tk.queueClose();
+    app::RunEventLoop(program);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Willkommen in Vokarion 1.6", "[10:15:30] Eingabefeld geleert",
+                                              "Im Eingabefeld befinden sich keine Inhalte"}));
+}
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,130 @@
+#include "speech/SpeakInput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/toolkit/ScriptedToolkit.h"
+#include "tests/fakespeech/FakeSpeechLog.h"
+#include "tests/support/Fixtures.h"
+#include "ui/Ids.h"
+#include "ui/MainWindow.h"
+
+namespace vk {
+namespace {
+
+using toolkit::ScriptedToolkit;
+
+class SpeakInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log = std::filesystem::temp_directory_path() /
+              ("vokarion-speak-" + std::to_string(::getpid()) + ".log");
+        std::filesystem::remove(log);
+        logEnv.emplace("VOKARION_FAKE_SPEECH_LOG", log.string());
+        ui::CreateMainWindow(tk);
+    }
+    void TearDown() override {
+        library.release();
+        std::filesystem::remove(log);
+    }
+    void speak(const std::string& input) {
+        tk.setText(ids::kInputField, input);
+        speech::SpeakInput(tk, library, textToSpeak);
+    }
+    std::vector<FakeSpeechCall> calls() { return readFakeSpeechLog(log.string()); }
+    std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
+    bool stopEnabled() { return tk.isEnabled(ids::kStopButton); }
+
+    std::filesystem::path log;
+    std::optional<testing::ScopedEnv> logEnv;
+    testing::ScopedEnv playEnv{"VOKARION_FAKE_PLAY_RESULT", std::nullopt};
+    testing::ScopedEnv user{"USERNAME", "Benutzer"};
+    testing::ScopedClock clock{testing::fixedTime(9, 5, 0)};
+    ScriptedToolkit tk;
+    speech::SpeechLibrary library;
+    std::string textToSpeak;
+};
+
+TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
+    ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
+    const struct { std::string input, spoken; } cases[] = {
+        {"%PROGRAMM%", "Vokarion"},
+        {"Es ist %UHRZEIT% am %DATUM%.", "Es ist 09:05 am 07.03.2009."},
+        {"Hallo %NAME% %datum%", "Hallo %NAME% %datum%"},  // nothing to expand: as typed
+        {" ", " "},
+        {"Zeile 1\r\nZeile 2\r\n\r\n%USER%", "Zeile 1\r\nZeile 2\r\n\r\nBenutzer"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::filesystem::remove(log);
+        speak(c.input);
+        auto made = calls();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].name, "PlaySpeech");
+        EXPECT_EQ(made[0].text, c.spoken);
+        EXPECT_EQ(made[0].length, static_cast<long long>(c.spoken.size()));
+        EXPECT_EQ(textToSpeak, c.spoken);
+        EXPECT_EQ(message(), "[09:05:00] Sprachausgabe ausgef\xFC" "hrt: " + c.spoken);
+        EXPECT_EQ(tk.text(ids::kInputField), c.input) << "the input field keeps its keywords";
+        EXPECT_TRUE(stopEnabled());
+    }
+}
+
+TEST_F(SpeakInputTest, EmptyInputWarnsAndKeepsEverything) {
+    ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
+    speak("");
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(message(), "Im Eingabefeld befinden sich keine Inhalte zum Lesen");
+    EXPECT_FALSE(stopEnabled());
+
+    speak("Eins");
+    speak("");
+    EXPECT_EQ(textToSpeak, "Eins");
+    EXPECT_TRUE(stopEnabled());
+}
+
+TEST_F(SpeakInputTest, EachAcceptedCallReportsWithItsOwnStamp) {
+    ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
+    speak("Eins");
+    EXPECT_EQ(message(), "[09:05:00] Sprachausgabe ausgef\xFC" "hrt: Eins");
+    clock.set(testing::fixedTime(9, 5, 1));
+    speak("Eins");
+    EXPECT_EQ(message(), "[09:05:01] Sprachausgabe ausgef\xFC" "hrt: Eins");
+    EXPECT_EQ(calls().size(), 2u);
+}
+
+TEST_F(SpeakInputTest, RefusedOrUnresolvedPlaySpeechDoesNothingMore) {
+    ::setenv("VOKARION_FAKE_PLAY_RESULT", "1", 1);
+    ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
+    speak("Hallo");
+    EXPECT_EQ(calls().size(), 1u);
+    EXPECT_FALSE(stopEnabled());
+    EXPECT_EQ(message(), "Willkommen in Vokarion 1.6");
+    library.release();
+
+    ASSERT_TRUE(library.open(FAKE_SPEECH_NO_PLAY));
+    speak("Hallo");
+    EXPECT_FALSE(stopEnabled());
+    EXPECT_EQ(message(), "Willkommen in Vokarion 1.6");
+}
+
+TEST_F(SpeakInputTest, StopCallsStopSpeechAndNothingElse) {
+    ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
+    tk.calls.clear();
+    speech::StopCommand(library);
+    auto made = calls();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, "StopSpeech");
+    EXPECT_TRUE(tk.calls.empty());
+    EXPECT_FALSE(stopEnabled());
+
+    speak("Hallo");
+    speech::StopCommand(library);
+    EXPECT_TRUE(stopEnabled()) << "nothing disables the stop button again";
+    EXPECT_EQ(textToSpeak, "Hallo");
+}
+
+}  // namespace
+}  // namespace vk
