@@ -3,3 +3,4 @@ target_link_libraries(speak_input_test PRIVATE vk_speech vk_ui vk_toolkit)
 target_compile_definitions(speak_input_test PRIVATE
     FAKE_SPEECH_FULL="${FAKE_SPEECH_DIR_FULL}/libSpeech.so"
     FAKE_SPEECH_NO_PLAY="${FAKE_SPEECH_DIR_NO_PLAY}/libSpeech.so")
+vokarion_use_fake_speech(speak_input_test)
