@@ -1,0 +1,26 @@
+# Text conversion and date masks.
+vokarion_test(platform_text_test
+    ${CMAKE_CURRENT_LIST_DIR}/Win1252Test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DateMaskTest.cpp)
+target_link_libraries(platform_text_test PRIVATE vk_platform_text)
+
+# Clock, environment, home folder, web address, dynamic library. The fake
+# speech library's "full" folder is the run path, so a plain name resolves
+# there.
+vokarion_test(platform_os_test
+    ${CMAKE_CURRENT_LIST_DIR}/ClockTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EnvironmentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DynamicLibraryTest.cpp)
+target_link_libraries(platform_os_test PRIVATE vk_platform_os ${CMAKE_DL_LIBS})
+vokarion_use_fake_speech(platform_os_test)
+set_target_properties(platform_os_test PROPERTIES BUILD_RPATH "${FAKE_SPEECH_DIR_FULL}")
+
+# The same library search with relative entries in LD_LIBRARY_PATH, which
+# needs the variable set before the program starts.
+add_executable(platform_library_search_test ${CMAKE_CURRENT_LIST_DIR}/DynamicLibrarySearchTest.cpp)
+target_link_libraries(platform_library_search_test PRIVATE
+    vk_platform_os ${CMAKE_DL_LIBS} GTest::gtest GTest::gtest_main)
+vokarion_warnings(platform_library_search_test)
+vokarion_use_fake_speech(platform_library_search_test)
+gtest_discover_tests(platform_library_search_test DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=:.:${FAKE_SPEECH_DIR_NO_STOP}")
