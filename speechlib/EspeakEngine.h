@@ -1,0 +1,40 @@
+#pragma once
+// espeak-ng in synchronous mode: samples come back through our callback, so the
+// library decides where they go and can break off between two buffers.
+// espeak-ng keeps global state and is not thread-safe: one thread calls every
+// member, from start() to the destructor.
+#include <locale.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace vk::speechlib {
+
+class EspeakEngine {
+  public:
+    // Takes a buffer of samples; false breaks the synthesis off.
+    using Sink = std::function<bool(const short* samples, std::size_t count)>;
+
+    EspeakEngine() = default;
+    EspeakEngine(const EspeakEngine&) = delete;
+    EspeakEngine& operator=(const EspeakEngine&) = delete;
+    ~EspeakEngine();
+
+    // Loads the engine's data from its standard place and selects the voice;
+    // `rate` in words per minute, 0 for the engine's normal rate. False when
+    // the data or the voice is missing.
+    bool start(const std::string& voice, int rate);
+    int sampleRate() const { return sampleRate_; }
+
+    // Speaks one UTF-8 chunk into `sink`. `pauseAtEnd` ends it with the pause
+    // of a clause end, as when the text went on. False when `sink` broke off.
+    bool speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink);
+
+  private:
+    locale_t utf8Locale_ = nullptr;  // this thread's own, see start()
+    bool started_ = false;
+    int sampleRate_ = 0;
+};
+
+}  // namespace vk::speechlib

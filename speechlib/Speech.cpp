@@ -1,0 +1,53 @@
+// The speech library's four entry points, with C linkage and 32-bit values.
+// Text arrives as Windows-1252; output runs on the library's own threads.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "speechlib/SpeechService.h"
+#include "speechlib/SpeechSettings.h"
+
+namespace {
+
+// Results of PlaySpeech other than 0.
+constexpr std::int32_t kRefusedText = 1;
+constexpr std::int32_t kNotInitialised = 2;
+
+std::mutex entryMutex;  // the program calls from one thread; this is cheap insurance
+std::unique_ptr<vk::speechlib::SpeechService> service;
+
+}  // namespace
+
+#define SPEECH_API extern "C" __attribute__((visibility("default")))
+
+SPEECH_API std::int32_t InitSpeech(void) {
+    std::lock_guard lock(entryMutex);
+    if (service) return 1;
+    auto started = std::make_unique<vk::speechlib::SpeechService>();
+    if (!started->start(vk::speechlib::settingsFromEnvironment())) return 0;
+    service = std::move(started);
+    return 1;
+}
+
+SPEECH_API std::int32_t PlaySpeech(const char* text, std::int32_t length) {
+    if (!text || length < 0) return kRefusedText;
+    // The copy is all the work done here; conversion waits for the threads.
+    std::string copy(text, static_cast<std::size_t>(length));
+    std::lock_guard lock(entryMutex);
+    if (!service) return kNotInitialised;
+    service->play(std::move(copy));
+    return 0;
+}
+
+SPEECH_API std::int32_t StopSpeech(void) {
+    std::lock_guard lock(entryMutex);
+    if (service) service->stop();
+    return 0;
+}
+
+SPEECH_API std::int32_t DeInitSpeech(void) {
+    std::lock_guard lock(entryMutex);
+    service.reset();
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "speechlib/SpeechService.h"
+
+#include <chrono>
+
+#include "speechlib/AudioOutput.h"
+#include "speechlib/DeviceOutput.h"
+#include "speechlib/EspeakEngine.h"
+#include "speechlib/TextChunker.h"
+#include "speechlib/WavOutput.h"
+
+namespace vk::speechlib {
+
+namespace {
+
+// How long stop() waits for the engine to confirm that output has ended.
+// Far beyond what the engine needs; it only keeps a hanging sound server from
+// freezing the caller.
+constexpr auto kStopWait = std::chrono::milliseconds(250);
+
+struct Chunk {
+    std::string text;
+    bool last = false;
+};
+
+}  // namespace
+
+struct SpeechService::Request {
+    explicit Request(std::string t) : text(std::move(t)) {}
+    const std::string text;  // Windows-1252
+    std::uint64_t number = 0;
+    // Guarded by mutex_.
+    std::deque<Chunk> chunks;
+    bool prepared = false;  // the last chunk is in `chunks` or spoken
+};
+
+SpeechService::~SpeechService() { shutdown(); }
+
+bool SpeechService::start(const SpeechSettings& settings) {
+    std::promise<bool> started;
+    auto result = started.get_future();
+    quit_ = false;
+    engine_ = std::thread(&SpeechService::runEngine, this, settings, std::move(started));
+    if (!result.get()) {
+        engine_.join();
+        return false;
+    }
+    preparer_ = std::thread(&SpeechService::runPreparer, this);
+    return true;
+}
+
+void SpeechService::play(std::string win1252) {
+    auto request = std::make_shared<Request>(std::move(win1252));
+    {
+        std::lock_guard lock(mutex_);
+        request->number = latest_.load() + 1;
+        latest_.store(request->number);
+        toSpeak_ = request;
+        toPrepare_ = std::move(request);
+    }
+    engineWake_.notify_one();
+    preparerWake_.notify_one();
+}
+
+void SpeechService::stop() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t number = latest_.load() + 1;
+    latest_.store(number);
+    toSpeak_.reset();
+    toPrepare_.reset();
+    engineWake_.notify_one();
+    preparerWake_.notify_one();
+    handled_.wait_for(lock, kStopWait, [&] { return handledUpTo_ >= number || quit_; });
+}
+
+void SpeechService::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        latest_.store(latest_.load() + 1);
+        toSpeak_.reset();
+        toPrepare_.reset();
+    }
+    engineWake_.notify_one();
+    preparerWake_.notify_one();
+    if (engine_.joinable()) engine_.join();
+    if (preparer_.joinable()) preparer_.join();
+}
+
+bool SpeechService::superseded(const Request& request) const {
+    return latest_.load(std::memory_order_relaxed) != request.number;
+}
+
+void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> started) {
+    EspeakEngine engine;
+    std::unique_ptr<AudioOutput> output;
+    if (engine.start(settings.voice, settings.rate)) {
+        if (settings.wavFile.empty()) {
+            output = DeviceOutput::open(engine.sampleRate());
+        } else {
+            auto wav = std::make_unique<WavOutput>(settings.wavFile, engine.sampleRate());
+            if (wav->prepare()) output = std::move(wav);
+        }
+    }
+    started.set_value(output != nullptr);
+    if (!output) return;
+
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto woken = [&] { return quit_ || latest_.load() != handledUpTo_; };
+        if (const auto idle = output->idleUntil()) {
+            if (!engineWake_.wait_until(lock, *idle, woken)) {
+                lock.unlock();
+                output->release();
+                lock.lock();
+                continue;
+            }
+        } else {
+            engineWake_.wait(lock, woken);
+        }
+        if (quit_) break;
+        const std::uint64_t number = latest_.load();
+        const std::shared_ptr<Request> request = std::move(toSpeak_);
+        lock.unlock();
+        // What an earlier output left in the device's buffer ends here.
+        output->discard();
+        lock.lock();
+        handledUpTo_ = number;
+        handled_.notify_all();
+        if (request && request->number == number) {
+            lock.unlock();
+            speak(engine, *output, *request);
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    output->discard();
+    output->release();
+    output.reset();
+}
+
+void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& request) {
+    if (!output.begin()) return;
+    bool interrupted = false;
+    const EspeakEngine::Sink sink = [&](const short* samples, std::size_t count) {
+        if (superseded(request)) {
+            interrupted = true;
+            return false;
+        }
+        return output.write(samples, count);
+    };
+    for (;;) {
+        Chunk chunk;
+        {
+            std::unique_lock lock(mutex_);
+            engineWake_.wait(lock, [&] {
+                return !request.chunks.empty() || request.prepared || superseded(request);
+            });
+            if (superseded(request)) {
+                interrupted = true;
+                break;
+            }
+            if (request.chunks.empty()) break;
+            chunk = std::move(request.chunks.front());
+            request.chunks.pop_front();
+        }
+        preparerWake_.notify_one();
+        if (!engine.speak(chunk.text, !chunk.last, sink) || chunk.last) break;
+    }
+    output.end(interrupted);
+}
+
+void SpeechService::runPreparer() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        preparerWake_.wait(lock, [&] { return quit_ || toPrepare_; });
+        if (quit_) return;
+        const std::shared_ptr<Request> request = std::move(toPrepare_);
+        TextChunker chunker(request->text);
+        while (!superseded(*request)) {
+            lock.unlock();
+            std::optional<std::string> text = chunker.next();
+            const bool last = !text || chunker.done();
+            lock.lock();
+            if (text) request->chunks.push_back({std::move(*text), last});
+            request->prepared = last;
+            engineWake_.notify_one();
+            if (last) break;
+            // One chunk ready beyond the one being spoken.
+            preparerWake_.wait(
+                lock, [&] { return quit_ || request->chunks.empty() || superseded(*request); });
+            if (quit_) return;
+        }
+    }
+}
+
+}  // namespace vk::speechlib

@@ -1,0 +1,67 @@
+#pragma once
+// The speech library's inner working: two threads behind the four entry
+// points.
+//   engine thread    owns espeak-ng and the audio output; speaks one request
+//                    after the other, breaking off the running one when a newer
+//                    request arrives (a buffer of 20 ms at most).
+//   preparer thread  converts and normalises the text of the current request
+//                    chunk by chunk, one chunk ahead of the engine.
+// Requests (play, stop, shut down) carry a rising number; the engine's callback
+// compares it with the number of what it speaks, without a lock.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "speechlib/SpeechSettings.h"
+
+namespace vk::speechlib {
+
+class EspeakEngine;
+class AudioOutput;
+
+class SpeechService {
+  public:
+    SpeechService() = default;
+    SpeechService(const SpeechService&) = delete;
+    SpeechService& operator=(const SpeechService&) = delete;
+    ~SpeechService();
+
+    // Starts the threads, the engine with its voice and the audio output. False
+    // when one of them is not available; nothing runs then.
+    bool start(const SpeechSettings& settings);
+    // Ends what is spoken and speaks `win1252`; returns at once.
+    void play(std::string win1252);
+    // Ends what is spoken; returns when the output has fallen silent (or after
+    // a short wait for a device that does not answer).
+    void stop();
+    // Ends output and both threads.
+    void shutdown();
+
+  private:
+    struct Request;
+
+    void runEngine(SpeechSettings settings, std::promise<bool> started);
+    void speak(EspeakEngine& engine, AudioOutput& output, Request& request);
+    void runPreparer();
+    bool superseded(const Request& request) const;
+
+    std::mutex mutex_;
+    std::condition_variable engineWake_;
+    std::condition_variable preparerWake_;
+    std::condition_variable handled_;
+    std::atomic<std::uint64_t> latest_{0};  // changed under mutex_
+    std::uint64_t handledUpTo_ = 0;         // the engine has acted on requests up to this
+    std::shared_ptr<Request> toSpeak_;
+    std::shared_ptr<Request> toPrepare_;
+    bool quit_ = false;
+    std::thread engine_;
+    std::thread preparer_;
+};
+
+}  // namespace vk::speechlib
