@@ -1,1 +1,47 @@
-// placeholder
+#include "speech/SpeechLibrary.h"
+
+namespace vk::speech {
+
+namespace {
+
+template <typename Fn>
+Fn entryPoint(const os::DynamicLibrary& library, const char* name) {
+    return reinterpret_cast<Fn>(library.resolve(name));
+}
+
+}  // namespace
+
+bool SpeechLibrary::open(const std::string& name) {
+    release();
+    library_ = os::DynamicLibrary::open(name);
+    if (!library_) return false;
+    play_ = entryPoint<PlayFn>(*library_, "PlaySpeech");
+    init_ = entryPoint<InitFn>(*library_, "InitSpeech");
+    stop_ = entryPoint<StopFn>(*library_, "StopSpeech");
+    deinit_ = entryPoint<DeInitFn>(*library_, "DeInitSpeech");
+    return true;
+}
+
+void SpeechLibrary::release() {
+    play_ = nullptr;
+    init_ = nullptr;
+    stop_ = nullptr;
+    deinit_ = nullptr;
+    library_.reset();
+}
+
+std::int32_t SpeechLibrary::InitSpeech() { return init_ ? init_() : 0; }
+
+std::int32_t SpeechLibrary::PlaySpeech(const char* text, std::int32_t length) {
+    return play_ ? play_(text, length) : 1;
+}
+
+void SpeechLibrary::StopSpeech() {
+    if (stop_) stop_();
+}
+
+void SpeechLibrary::DeInitSpeech() {
+    if (deinit_) deinit_();
+}
+
+}  // namespace vk::speech
