@@ -1,6 +1,6 @@
 #pragma once
-// Where the library's audio goes: the sound server or a WAV file. Every member
-// is called from the engine thread only, which owns the output.
+// Where the library's audio goes: the sound server or a WAV file. The engine
+// thread owns the output and calls every member but interrupt().
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -28,6 +28,10 @@ class AudioOutput {
     virtual std::optional<Clock::time_point> idleUntil() const = 0;
     // Lets go of the device; begin() takes it again.
     virtual void release() = 0;
+    // Any thread: breaks off a write() that waits for the device, dropping
+    // what is queued. Where the device allows no call beside a running write,
+    // this does nothing and the write ends when the device takes its buffer.
+    virtual void interrupt() {}
 };
 
 }  // namespace vk::speechlib

@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+// The back ends behind create_audio_device_object(), exported by pcaudiolib
+// though its header does not declare them. Choosing one ourselves, in the
+// same order, tells us whether a flush may come from another thread.
+extern "C" {
+audio_object* create_pulseaudio_object(const char* device, const char* application,
+                                       const char* description);
+audio_object* create_alsa_object(const char* device, const char* application,
+                                 const char* description);
+audio_object* create_oss_object(const char* device, const char* application,
+                                const char* description);
+}
+
 namespace vk::speechlib {
 
 namespace {
@@ -12,23 +24,34 @@ namespace {
 // after starts without reconnecting, a quiet program holds no stream.
 constexpr auto kIdleGrace = std::chrono::seconds(5);
 
+constexpr const char* kApplication = "Vokarion";
+constexpr const char* kDescription = "Sprachausgabe";
+
+bool openStream(audio_object* device, int sampleRate) {
+    return audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sampleRate),
+                             1) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<DeviceOutput> DeviceOutput::open(int sampleRate) {
-    audio_object* device = create_audio_device_object(nullptr, "Vokarion", "Sprachausgabe");
-    if (!device) return nullptr;
-    // pcaudiolib falls back to ALSA without trying it; only an open stream
-    // shows that sound can be played.
-    if (audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sampleRate),
-                          1) != 0) {
+    using Create = audio_object* (*)(const char*, const char*, const char*);
+    const Create backEnds[] = {create_pulseaudio_object, create_alsa_object, create_oss_object};
+    for (const Create create : backEnds) {
+        audio_object* device = create(nullptr, kApplication, kDescription);
+        if (!device) continue;
+        // ALSA and OSS objects are made without a look at the device; only an
+        // open stream shows that sound can be played.
+        if (openStream(device, sampleRate))
+            return std::unique_ptr<DeviceOutput>(
+                new DeviceOutput(device, create == create_pulseaudio_object, sampleRate));
         audio_object_destroy(device);
-        return nullptr;
     }
-    return std::unique_ptr<DeviceOutput>(new DeviceOutput(device, sampleRate));
+    return nullptr;
 }
 
-DeviceOutput::DeviceOutput(audio_object* device, int sampleRate)
-    : device_(device), sampleRate_(sampleRate), playedUntil_(Clock::now()) {}
+DeviceOutput::DeviceOutput(audio_object* device, bool pulse, int sampleRate)
+    : device_(device), pulse_(pulse), sampleRate_(sampleRate), playedUntil_(Clock::now()) {}
 
 DeviceOutput::~DeviceOutput() {
     release();
@@ -36,10 +59,9 @@ DeviceOutput::~DeviceOutput() {
 }
 
 bool DeviceOutput::begin() {
+    std::lock_guard lock(openMutex_);
     if (!open_) {
-        if (audio_object_open(device_, AUDIO_OBJECT_FORMAT_S16LE,
-                              static_cast<uint32_t>(sampleRate_), 1) != 0)
-            return false;
+        if (!openStream(device_, sampleRate_)) return false;
         open_ = true;
         playedUntil_ = Clock::now();
     }
@@ -79,10 +101,17 @@ std::optional<AudioOutput::Clock::time_point> DeviceOutput::idleUntil() const {
 }
 
 void DeviceOutput::release() {
+    std::lock_guard lock(openMutex_);
     if (!open_) return;
     audio_object_close(device_);
     open_ = false;
     pending_ = false;
+}
+
+void DeviceOutput::interrupt() {
+    if (!pulse_) return;
+    std::lock_guard lock(openMutex_);
+    if (open_) audio_object_flush(device_);
 }
 
 }  // namespace vk::speechlib

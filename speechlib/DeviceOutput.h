@@ -1,7 +1,9 @@
 #pragma once
 // Audio to the user's sound server through pcaudiolib, as espeak-ng itself
-// plays: PulseAudio (or PipeWire's PulseAudio service) first, then ALSA.
+// plays: PulseAudio (or PipeWire's PulseAudio service) first, then ALSA, then
+// OSS.
 #include <memory>
+#include <mutex>
 
 #include "speechlib/AudioOutput.h"
 
@@ -21,12 +23,18 @@ class DeviceOutput : public AudioOutput {
     void discard() override;
     std::optional<Clock::time_point> idleUntil() const override;
     void release() override;
+    void interrupt() override;
 
   private:
-    DeviceOutput(audio_object* device, int sampleRate);
+    DeviceOutput(audio_object* device, bool pulse, int sampleRate);
 
     audio_object* device_;
-    int sampleRate_;
+    // PulseAudio's simple API locks every call, so a flush may come from
+    // another thread while a write waits; ALSA's flush reopens the device and
+    // must not.
+    const bool pulse_;
+    const int sampleRate_;
+    std::mutex openMutex_;  // open_ between the engine thread and interrupt()
     bool open_ = true;
     // Estimated moment the last written sample has been played; a stream left
     // open that long plus a grace period costs nothing to close.

@@ -69,6 +69,9 @@ void SpeechService::stop() {
     toPrepare_.reset();
     engineWake_.notify_one();
     preparerWake_.notify_one();
+    lock.unlock();
+    interruptOutput();
+    lock.lock();
     handled_.wait_for(lock, kStopWait, [&] { return handledUpTo_ >= number || quit_; });
 }
 
@@ -82,12 +85,18 @@ void SpeechService::shutdown() {
     }
     engineWake_.notify_one();
     preparerWake_.notify_one();
+    interruptOutput();
     if (engine_.joinable()) engine_.join();
     if (preparer_.joinable()) preparer_.join();
 }
 
 bool SpeechService::superseded(const Request& request) const {
     return latest_.load(std::memory_order_relaxed) != request.number;
+}
+
+void SpeechService::interruptOutput() {
+    std::lock_guard lock(outputMutex_);
+    if (output_) output_->interrupt();
 }
 
 void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> started) {
@@ -101,8 +110,15 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
             if (wav->prepare()) output = std::move(wav);
         }
     }
-    started.set_value(output != nullptr);
-    if (!output) return;
+    if (!output) {
+        started.set_value(false);
+        return;
+    }
+    {
+        std::lock_guard lock(outputMutex_);
+        output_ = output.get();
+    }
+    started.set_value(true);
 
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -133,9 +149,12 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
         }
     }
     lock.unlock();
+    {
+        std::lock_guard outputLock(outputMutex_);
+        output_ = nullptr;
+    }
     output->discard();
     output->release();
-    output.reset();
 }
 
 void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& request) {
@@ -175,6 +194,10 @@ void SpeechService::runPreparer() {
         preparerWake_.wait(lock, [&] { return quit_ || toPrepare_; });
         if (quit_) return;
         const std::shared_ptr<Request> request = std::move(toPrepare_);
+        // Its first chunk is not made yet, so only older audio is cut.
+        lock.unlock();
+        interruptOutput();
+        lock.lock();
         TextChunker chunker(request->text);
         while (!superseded(*request)) {
             lock.unlock();

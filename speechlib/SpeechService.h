@@ -5,7 +5,9 @@
 //                    after the other, breaking off the running one when a newer
 //                    request arrives (a buffer of 20 ms at most).
 //   preparer thread  converts and normalises the text of the current request
-//                    chunk by chunk, one chunk ahead of the engine.
+//                    chunk by chunk, one chunk ahead of the engine. Never held
+//                    up by the device, it also breaks off a write that waits
+//                    for the device when a newer request comes.
 // Requests (play, stop, shut down) carry a rising number; the engine's callback
 // compares it with the number of what it speaks, without a lock.
 #include <atomic>
@@ -50,6 +52,7 @@ class SpeechService {
     void speak(EspeakEngine& engine, AudioOutput& output, Request& request);
     void runPreparer();
     bool superseded(const Request& request) const;
+    void interruptOutput();
 
     std::mutex mutex_;
     std::condition_variable engineWake_;
@@ -60,6 +63,8 @@ class SpeechService {
     std::shared_ptr<Request> toSpeak_;
     std::shared_ptr<Request> toPrepare_;
     bool quit_ = false;
+    std::mutex outputMutex_;
+    AudioOutput* output_ = nullptr;  // the engine's, for interruptOutput()
     std::thread engine_;
     std::thread preparer_;
 };
