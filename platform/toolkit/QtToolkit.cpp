@@ -1,1 +1,859 @@
-// placeholder
+#include "platform/toolkit/QtToolkit.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+
+#include "platform/text/Win1252.h"
+#include "platform/toolkit/QtControls.h"
+#include "platform/toolkit/QtText.h"
+
+namespace vk::toolkit {
+namespace {
+
+using qt::fromWin1252;
+using qt::fromWin1252Lines;
+
+// What a status field shows of a long text; the rest lies beyond its edge anyway.
+constexpr qsizetype kStatusShown = 1024;
+
+std::intptr_t ownHandling(int, Message, std::intptr_t, std::intptr_t) { return 0; }
+
+// Without a display the xcb platform would end the process; refuse instead.
+bool displayAvailable() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::string name = platform ? platform : "";
+    if (name.empty()) return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    if (name.rfind("xcb", 0) == 0) return set("DISPLAY");
+    if (name.rfind("wayland", 0) == 0) return set("WAYLAND_DISPLAY");
+    return true;
+}
+
+// QApplication keeps references to argc and argv for its whole life, which is
+// the rest of the process, so it gets copies of its own.
+QApplication* application(int argc, char** argv) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    if (QCoreApplication::instance() || !displayAvailable()) return nullptr;
+    static int s_argc = 0;
+    static std::vector<std::string> s_args;
+    static std::vector<char*> s_argv;
+    for (int i = 0; i < argc && argv && argv[i]; ++i) s_args.emplace_back(argv[i]);
+    if (s_args.empty()) s_args.emplace_back("vokarion");
+    for (auto& arg : s_args) s_argv.push_back(arg.data());
+    s_argv.push_back(nullptr);
+    s_argc = static_cast<int>(s_args.size());
+    // Never deleted: later toolkits in the same process use it again.
+    return new QApplication(s_argc, s_argv.data());
+}
+
+// The colour depth of image `index` of an icon file, from the bitmap header
+// (or 32 for an embedded PNG), since the decoded images no longer tell a
+// 256-colour picture from a 32-bit one.
+int icoBitCount(std::span<const std::uint8_t> data, int index) {
+    auto le16 = [&](std::size_t at) { return data[at] | data[at + 1] << 8; };
+    auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(le16(at)) | static_cast<std::uint32_t>(le16(at + 2))
+                                                          << 16;
+    };
+    std::size_t entry = 6 + 16 * static_cast<std::size_t>(index);
+    if (data.size() < entry + 16) return 0;
+    int bits = le16(entry + 6);
+    std::size_t offset = le32(entry + 12);
+    if (offset + 16 <= data.size()) {
+        if (data[offset] == 0x89 && data[offset + 1] == 'P') return 32;
+        if (le32(offset) >= 40 && le16(offset + 14) != 0) bits = le16(offset + 14);
+    }
+    return bits;
+}
+
+std::string escapedUtf8(const std::string& win1252) {
+    std::string out;
+    for (char c : text::win1252ToUtf8(win1252)) {
+        switch (c) {
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+void logMessageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
+    const char* path = std::getenv("VOKARION_MESSAGEBOX_LOG");
+    if (!path || !*path) return;
+    std::ofstream log(path, std::ios::binary | std::ios::app);
+    log << escapedUtf8(caption) << '\t' << escapedUtf8(text) << '\t'
+        << (icon == MessageIcon::Error ? "error" : "information") << '\n';
+}
+
+// Centres the window with its frame on the whole screen.
+void centre(QWidget* top, QSize client) {
+    QWidget* owner = top->parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QSize frame = client + (top->frameGeometry().size() - top->size());
+    QRect area = screen->geometry();
+    top->move(area.x() + (area.width() - frame.width()) / 2,
+              area.y() + (area.height() - frame.height()) / 2);
+}
+
+int autoCloseMs() {
+    const char* value = std::getenv("VOKARION_MESSAGEBOX_AUTOCLOSE_MS");
+    return value && *value ? std::atoi(value) : 0;
+}
+
+}  // namespace
+
+struct QtToolkit::Impl : QObject {
+    struct Window {
+        WindowStyle style = WindowStyle::Main;
+        QPointer<qt::TopWindow> top;
+        QPointer<qt::ClientArea> client;
+        QPointer<QMenuBar> menuBar;
+        std::map<ShortcutKey, int> shortcuts;
+    };
+    struct Control {
+        int window = 0;
+        ControlKind kind = ControlKind::Label;
+        QPointer<QWidget> widget;
+        MessageHandler handler = ownHandling;
+    };
+    struct StatusBar {
+        int window = 0;
+        QPointer<QStatusBar> bar;
+        std::vector<QPointer<QLabel>> fields;
+    };
+    struct Image {
+        QPixmap pixmap;              // the picture, or the largest image of an icon
+        std::vector<QImage> frames;  // every image of an icon file
+        std::vector<int> bits;       // their colour depths
+    };
+
+    int& argc;
+    char** argv;
+    QApplication* app = nullptr;
+    std::map<int, Window> windows;
+    std::map<int, Control> controls;
+    std::map<int, StatusBar> statusBars;
+    std::map<int, QPointer<QMenu>> popupMenus;
+    std::map<int, int> popupWindow;  // the window a popup menu was last shown for
+    std::map<int, QPointer<QMenuBar>> menuBars;
+    std::map<int, Image> images;
+    std::deque<Event> queue;
+    QEventLoop* waiting = nullptr;
+
+    Impl(int& c, char** v) : argc(c), argv(v) {}
+
+    void post(Event event) {
+        queue.push_back(std::move(event));
+        if (waiting) waiting->quit();
+    }
+
+    Window* window(int id) {
+        auto it = windows.find(id);
+        return it == windows.end() || !it->second.top ? nullptr : &it->second;
+    }
+    Control* control(int id) {
+        auto it = controls.find(id);
+        return it == controls.end() || !it->second.widget ? nullptr : &it->second;
+    }
+    template <class W>
+    W* widget(int id, ControlKind kind) {
+        Control* c = control(id);
+        return c && c->kind == kind ? static_cast<W*>(c->widget.data()) : nullptr;
+    }
+    QLabel* statusField(int id, int field) {
+        auto it = statusBars.find(id);
+        if (it == statusBars.end() || field < 0 ||
+            field >= static_cast<int>(it->second.fields.size()))
+            return nullptr;
+        return it->second.fields[field];
+    }
+    void placeStatusBar(int id) {
+        auto it = statusBars.find(id);
+        if (it == statusBars.end()) return;
+        if (Window* w = window(it->second.window)) w->client->placeStatusBar();
+    }
+
+    void contextMenu(int id, QPoint at) {
+        Control* c = control(id);
+        if (!c) return;
+        MessageHandler handler = c->handler;  // may be replaced while it runs
+        if (handler) handler(c->window, Message::ContextMenu, at.x(), at.y());
+    }
+
+    void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window) {
+        for (const MenuItem& item : items) {
+            if (item.command == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(fromWin1252(item.text));
+            action->setIconVisibleInMenu(false);
+            int command = item.command;
+            connect(action, &QAction::triggered, action, [this, command, window] {
+                post({EventKind::Menu, window(), command, {}});
+            });
+        }
+    }
+
+    // The 16-pixel picture of an image: of an icon its 16 x 16 image of the
+    // highest colour depth, else the nearest one scaled.
+    QPixmap smallPixmap(int imageId) {
+        auto it = images.find(imageId);
+        if (it == images.end()) return {};
+        const Image& image = it->second;
+        int best = -1;
+        for (std::size_t i = 0; i < image.frames.size(); ++i) {
+            if (image.frames[i].size() != QSize(16, 16)) continue;
+            if (best < 0 || image.bits[i] >= image.bits[best]) best = static_cast<int>(i);
+        }
+        if (best >= 0) return QPixmap::fromImage(image.frames[best]);
+        return image.pixmap.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    // F5 and Enter of a window with shortcuts, from whichever of its widgets
+    // has the focus. Taken before the widget sees the key, also in the input
+    // field, which otherwise claims Return through ShortcutOverride. Popups
+    // (an open list, a menu) are windows of their own and keep their keys.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        if (!object->isWidgetType()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        ShortcutKey which;
+        if (key->key() == Qt::Key_F5)
+            which = ShortcutKey::F5;
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            which = ShortcutKey::Enter;
+        else
+            return false;
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        auto* target = static_cast<QWidget*>(object);
+        if (qobject_cast<QMenuBar*>(target)) return false;  // Enter opens the menu
+        QWidget* top = target->window();
+        if (top != QApplication::activeWindow()) return false;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return false;
+        for (auto& [id, w] : windows) {
+            if (w.top != top) continue;
+            auto shortcut = w.shortcuts.find(which);
+            if (shortcut == w.shortcuts.end()) return false;
+            key->accept();
+            if (event->type() == QEvent::KeyPress)
+                post({EventKind::Menu, id, shortcut->second, {}});
+            return true;
+        }
+        return false;
+    }
+
+    void releaseAll() {
+        for (auto& [id, menu] : popupMenus) delete menu.data();
+        popupMenus.clear();
+        popupWindow.clear();
+        // Owned windows first: deleting the owner takes them along.
+        for (auto& [id, w] : windows)
+            if (w.top && w.top->parentWidget()) delete w.top.data();
+        for (auto& [id, w] : windows) delete w.top.data();
+        windows.clear();
+        controls.clear();
+        statusBars.clear();
+        menuBars.clear();
+        images.clear();
+        queue.clear();
+    }
+};
+
+QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+
+QtToolkit::~QtToolkit() { release(); }
+
+bool QtToolkit::init() {
+    if (!impl_->app) {
+        impl_->app = application(impl_->argc, impl_->argv);
+        if (!impl_->app) return false;
+        impl_->app->setQuitOnLastWindowClosed(false);
+        impl_->app->installEventFilter(impl_.get());
+    }
+    return true;
+}
+
+void QtToolkit::release() {
+    impl_->releaseAll();
+    if (impl_->app) impl_->app->removeEventFilter(impl_.get());
+    impl_->app = nullptr;
+}
+
+// --- Images
+
+bool QtToolkit::addImage(int id, const image::RgbImage& picture) {
+    if (!impl_->app || picture.width <= 0 || picture.height <= 0 ||
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        return false;
+    QImage view(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
+                QImage::Format_RGB888);
+    impl_->images[id] = {QPixmap::fromImage(view.copy()), {}, {}};
+    return true;
+}
+
+bool QtToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
+    if (!impl_->app) return false;
+    QByteArray bytes(reinterpret_cast<const char*>(icoData.data()),
+                     static_cast<qsizetype>(icoData.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    Impl::Image image;
+    int count = reader.imageCount();
+    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
+        QImage frame = reader.read();
+        if (frame.isNull()) continue;
+        image.frames.push_back(frame);
+        image.bits.push_back(icoBitCount(icoData, i));
+        if (image.pixmap.isNull() || frame.width() > image.pixmap.width())
+            image.pixmap = QPixmap::fromImage(frame);
+    }
+    if (image.frames.empty()) return false;
+    impl_->images[id] = std::move(image);
+    return true;
+}
+
+// --- Windows
+
+bool QtToolkit::openWindow(const WindowSpec& spec) {
+    if (!impl_->app || impl_->window(spec.id)) return false;
+    QWidget* owner = nullptr;
+    if (Impl::Window* o = impl_->window(spec.owner)) owner = o->top;
+    auto* top = new qt::TopWindow(owner);
+    if (spec.style == WindowStyle::Dialog)
+        top->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    else
+        top->setWindowFlags(Qt::Window);
+    top->setWindowTitle(fromWin1252(spec.title));
+    auto* client = new qt::ClientArea;
+    top->setCentralWidget(client);
+    QSize size(spec.clientSize.width, spec.clientSize.height);
+    if (spec.style == WindowStyle::Dialog)
+        top->setFixedSize(size);
+    else
+        top->resize(size);
+    int id = spec.id;
+    Impl* impl = impl_.get();
+    top->onCloseRequest = [impl, id] { impl->post({EventKind::Close, id, 0, {}}); };
+    top->onDrop = [impl, id](DropData data) {
+        impl->post({EventKind::WindowDrop, id, 0, std::move(data)});
+    };
+    if (spec.style == WindowStyle::Main) {
+        QPointer<qt::TopWindow> guard(top);
+        client->onResize = [impl, id, guard] {
+            if (guard && !(guard->windowState() & Qt::WindowMinimized))
+                impl->post({EventKind::Size, id, 0, {}});
+        };
+    }
+    impl_->windows[id] = {spec.style, top, client, nullptr, {}};
+    centre(top, size);
+    top->show();
+    // The frame is known once shown (where the platform tells it at once).
+    if (top->frameGeometry().size() != top->size()) centre(top, size);
+    top->raise();
+    top->activateWindow();
+    return true;
+}
+
+void QtToolkit::closeWindow(int window) {
+    Impl::Window* w = impl_->window(window);
+    if (!w) return;
+    QPointer<QWidget> owner = w->top->parentWidget();
+    bool wasActive = w->top->isActiveWindow();
+    std::erase_if(impl_->controls, [&](const auto& c) { return c.second.window == window; });
+    std::erase_if(impl_->statusBars, [&](const auto& s) { return s.second.window == window; });
+    std::erase_if(impl_->menuBars, [&](const auto& m) { return m.second == w->menuBar; });
+    delete w->top.data();
+    impl_->windows.erase(window);
+    if (owner && wasActive) owner->activateWindow();
+}
+
+void QtToolkit::setWindowIcon(int window, std::span<const std::uint8_t> icoData) {
+    Impl::Window* w = impl_->window(window);
+    if (!w) return;
+    QByteArray bytes(reinterpret_cast<const char*>(icoData.data()),
+                     static_cast<qsizetype>(icoData.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    QIcon icon;
+    int count = reader.imageCount();
+    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
+        QImage frame = reader.read();
+        if (!frame.isNull()) icon.addPixmap(QPixmap::fromImage(frame));
+    }
+    if (!icon.isNull()) w->top->setWindowIcon(icon);
+}
+
+Size QtToolkit::clientSize(int window) {
+    Impl::Window* w = impl_->window(window);
+    if (!w) return {};
+    if (w->top->layout()) w->top->layout()->activate();
+    return {w->client->width(), w->client->height()};
+}
+
+void QtToolkit::setMinimumClientSize(int window, Size size) {
+    Impl::Window* w = impl_->window(window);
+    if (!w) return;
+    if (w->top->layout()) w->top->layout()->activate();
+    int above = w->client->y();  // the menu bar, when there is one
+    w->top->setMinimumSize(size.width, size.height + above);
+}
+
+int QtToolkit::menuBarHeight() {
+    for (auto& [id, w] : impl_->windows) {
+        if (!w.top || !w.menuBar) continue;
+        if (w.top->layout()) w.top->layout()->activate();
+        return w.menuBar->height();
+    }
+    if (!impl_->app) return 0;
+    static int height = [] {
+        QMenuBar probe;
+        probe.setNativeMenuBar(false);
+        probe.addMenu(QStringLiteral("&?"));
+        return probe.sizeHint().height();
+    }();
+    return height;
+}
+
+// --- Controls
+
+bool QtToolkit::createControl(int window, const ControlSpec& spec) {
+    Impl::Window* w = impl_->window(window);
+    if (!w || impl_->controls.count(spec.id) || impl_->statusBars.count(spec.id)) return false;
+    Impl* impl = impl_.get();
+    int id = spec.id;
+    auto raise = [impl, window, id] { impl->post({EventKind::Control, window, id, {}}); };
+    QWidget* widget = nullptr;
+    switch (spec.kind) {
+        case ControlKind::InputField: {
+            auto* field = new qt::InputField(w->client);
+            field->onContextMenu = [impl, id](QPoint at) { impl->contextMenu(id, at); };
+            field->onDrop = [impl, window, id](DropData data) {
+                impl->post({EventKind::ControlDrop, window, id, std::move(data)});
+            };
+            widget = field;
+            break;
+        }
+        case ControlKind::DropDownList: {
+            auto* list = new qt::DropDownList(w->client);
+            list->setFixedHeight(spec.rect.height);
+            list->onActivity = raise;
+            QObject::connect(list, &QComboBox::activated, list, raise);
+            widget = list;
+            break;
+        }
+        case ControlKind::ImageButton: {
+            auto* button = new qt::ImageButton(w->client);
+            QObject::connect(button, &QPushButton::clicked, button, raise);
+            widget = button;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(w->client);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            label->setWordWrap(true);
+            label->setText(fromWin1252Lines(spec.text));
+            label->setContextMenuPolicy(Qt::PreventContextMenu);
+            widget = label;
+            break;
+        }
+        case ControlKind::LinkLabel: {
+            auto* link = new qt::LinkLabel(w->client);
+            link->setText(fromWin1252(spec.text));
+            link->onClick = raise;
+            widget = link;
+            break;
+        }
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(fromWin1252(spec.text), w->client);
+            button->setAutoDefault(false);
+            button->setContextMenuPolicy(Qt::PreventContextMenu);
+            QObject::connect(button, &QPushButton::clicked, button, raise);
+            widget = button;
+            break;
+        }
+    }
+    widget->setGeometry(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height);
+    widget->show();
+    impl_->controls[id] = {window, spec.kind, widget, ownHandling};
+    return true;
+}
+
+Rect QtToolkit::geometry(int control) {
+    QRect r;
+    if (Impl::Control* c = impl_->control(control))
+        r = c->widget->geometry();
+    else if (QWidget* bar = statusBarWidget(control))
+        r = bar->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void QtToolkit::setGeometry(int control, Rect rect) {
+    Impl::Control* c = impl_->control(control);
+    if (!c) return;
+    if (c->kind == ControlKind::DropDownList) c->widget->setFixedHeight(rect.height);
+    c->widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+std::string QtToolkit::text(int control) {
+    Impl::Control* c = impl_->control(control);
+    if (!c) return {};
+    switch (c->kind) {
+        case ControlKind::InputField:
+            return qt::toWin1252Lines(
+                static_cast<QPlainTextEdit*>(c->widget.data())->document()->toRawText());
+        case ControlKind::DropDownList: {
+            auto* list = static_cast<QComboBox*>(c->widget.data());
+            return qt::toWin1252(list->currentData().toString());
+        }
+        case ControlKind::Label:
+        case ControlKind::LinkLabel:
+            return qt::toWin1252Lines(static_cast<QLabel*>(c->widget.data())->text());
+        case ControlKind::ImageButton:
+        case ControlKind::PushButton:
+            return qt::toWin1252(static_cast<QPushButton*>(c->widget.data())->text());
+    }
+    return {};
+}
+
+void QtToolkit::setText(int control, const std::string& text) {
+    Impl::Control* c = impl_->control(control);
+    if (!c) return;
+    switch (c->kind) {
+        case ControlKind::InputField:
+            static_cast<QPlainTextEdit*>(c->widget.data())->setPlainText(fromWin1252Lines(text));
+            break;
+        case ControlKind::Label:
+            static_cast<QLabel*>(c->widget.data())->setText(fromWin1252Lines(text));
+            break;
+        case ControlKind::LinkLabel:
+            static_cast<QLabel*>(c->widget.data())->setText(fromWin1252(text));
+            break;
+        case ControlKind::PushButton:
+            static_cast<QPushButton*>(c->widget.data())->setText(fromWin1252(text));
+            break;
+        case ControlKind::DropDownList:  // a drop-down list has no text of its own
+        case ControlKind::ImageButton:
+            break;
+    }
+}
+
+void QtToolkit::setEnabled(int control, bool enabled) {
+    if (Impl::Control* c = impl_->control(control)) c->widget->setEnabled(enabled);
+}
+
+bool QtToolkit::isEnabled(int control) {
+    Impl::Control* c = impl_->control(control);
+    return c && c->widget->isEnabled();
+}
+
+void QtToolkit::setTooltip(int control, const std::string& tooltip) {
+    if (Impl::Control* c = impl_->control(control))
+        c->widget->setToolTip(fromWin1252Lines(tooltip));
+}
+
+void QtToolkit::setAccessibleText(int control, const std::string& name,
+                                  const std::string& description) {
+    QWidget* widget = controlWidget(control);
+    if (!widget) widget = statusBarWidget(control);
+    if (!widget) return;
+    widget->setAccessibleName(fromWin1252Lines(name));
+    widget->setAccessibleDescription(fromWin1252Lines(description));
+}
+
+void QtToolkit::setImage(int control, int imageId) {
+    auto* button = impl_->widget<qt::ImageButton>(control, ControlKind::ImageButton);
+    if (!button) return;
+    auto it = impl_->images.find(imageId);
+    button->setPixmap(it == impl_->images.end() ? QPixmap() : it->second.pixmap);
+}
+
+void QtToolkit::editCommand(int control, EditCommand command) {
+    auto* field = impl_->widget<QPlainTextEdit>(control, ControlKind::InputField);
+    if (!field) return;
+    switch (command) {
+        case EditCommand::Cut:
+            field->cut();
+            break;
+        case EditCommand::Copy:
+            field->copy();
+            break;
+        case EditCommand::Paste:
+            field->paste();
+            break;
+        case EditCommand::SelectAll:
+            field->selectAll();
+            break;
+    }
+}
+
+// --- Drop-down lists. Each entry keeps the program's exact text as its data;
+// the list shows it on one line.
+
+int QtToolkit::comboCount(int control) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    return list ? list->count() : 0;
+}
+
+std::string QtToolkit::comboText(int control, int position) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    if (!list || position < 0 || position >= list->count()) return {};
+    return qt::toWin1252(list->itemData(position).toString());
+}
+
+void QtToolkit::comboAdd(int control, const std::string& text) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    if (!list) return;
+    QSignalBlocker quiet(list);
+    QString entry = fromWin1252(text);
+    list->addItem(qt::singleLine(entry), entry);
+}
+
+void QtToolkit::comboRemove(int control, int position) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    if (!list || position < 0 || position >= list->count()) return;
+    QSignalBlocker quiet(list);
+    bool selected = list->currentIndex() == position;
+    list->removeItem(position);
+    // As in a Windows list: the removed selection leaves none, Qt would pick a neighbour.
+    if (selected) list->setCurrentIndex(-1);
+}
+
+void QtToolkit::comboClear(int control) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    if (!list) return;
+    QSignalBlocker quiet(list);
+    list->clear();
+}
+
+int QtToolkit::comboSelected(int control) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    return list ? list->currentIndex() : -1;
+}
+
+void QtToolkit::comboSelect(int control, int position) {
+    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    if (!list) return;
+    QSignalBlocker quiet(list);
+    list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+}
+
+void QtToolkit::setComboDropDownHeight(int control, int height) {
+    if (auto* list = impl_->widget<qt::DropDownList>(control, ControlKind::DropDownList))
+        list->setPopupHeight(height);
+}
+
+MessageHandler QtToolkit::replaceMessageHandler(int control, MessageHandler handler) {
+    Impl::Control* c = impl_->control(control);
+    if (!c) return {};
+    std::swap(c->handler, handler);
+    return handler;
+}
+
+// --- Menus
+
+bool QtToolkit::createPopupMenu(int menu, const std::vector<MenuItem>& items) {
+    if (!impl_->app || impl_->popupMenus.count(menu) || impl_->menuBars.count(menu)) return false;
+    auto* popup = new QMenu;
+    Impl* impl = impl_.get();
+    impl_->addItems(popup, items, [impl, menu] {
+        auto it = impl->popupWindow.find(menu);
+        return it == impl->popupWindow.end() ? 0 : it->second;
+    });
+    impl_->popupMenus[menu] = popup;
+    return true;
+}
+
+bool QtToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) {
+    Impl::Window* w = impl_->window(window);
+    if (!w || w->menuBar || impl_->popupMenus.count(menu) || impl_->menuBars.count(menu))
+        return false;
+    auto* bar = new QMenuBar(w->top);
+    // In the window, as its client area expects; not in a desktop-wide global menu.
+    bar->setNativeMenuBar(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    for (const MenuTitle& title : titles) {
+        QMenu* sub = bar->addMenu(fromWin1252(title.text));
+        impl_->addItems(sub, title.items, [window] { return window; });
+    }
+    // The window keeps its size; the client area below the menu bar shrinks.
+    w->top->setMenuBar(bar);
+    bar->show();
+    if (w->top->layout()) w->top->layout()->activate();
+    w->menuBar = bar;
+    impl_->menuBars[menu] = bar;
+    return true;
+}
+
+void QtToolkit::showPopupMenu(int menu, int window, Point screenPosition) {
+    auto it = impl_->popupMenus.find(menu);
+    if (it == impl_->popupMenus.end() || !it->second) return;
+    impl_->popupWindow[menu] = window;
+    if (Impl::Window* w = impl_->window(window)) {
+        w->top->raise();
+        w->top->activateWindow();
+    }
+    it->second->exec(QPoint(screenPosition.x, screenPosition.y));
+}
+
+Point QtToolkit::cursorPosition() {
+    QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+void QtToolkit::addShortcut(int window, ShortcutKey key, int command) {
+    if (Impl::Window* w = impl_->window(window)) w->shortcuts[key] = command;
+}
+
+// --- Status bar
+
+bool QtToolkit::createStatusBar(int window, int id) {
+    Impl::Window* w = impl_->window(window);
+    if (!w || w->client->statusBar() || impl_->statusBars.count(id) || impl_->controls.count(id))
+        return false;
+    auto* bar = new qt::StatusBar(w->client);
+    bar->show();
+    w->client->setStatusBar(bar);
+    impl_->statusBars[id] = {window, bar, {}};
+    return true;
+}
+
+void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
+    auto it = impl_->statusBars.find(id);
+    if (it == impl_->statusBars.end() || !it->second.bar) return;
+    Impl::StatusBar& status = it->second;
+    std::vector<QLabel*> fields;
+    for (int width : widths) {
+        auto* field = new QLabel;
+        field->setTextFormat(Qt::PlainText);
+        field->setFixedWidth(width);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setContextMenuPolicy(Qt::PreventContextMenu);
+        fields.push_back(field);
+    }
+    static_cast<qt::StatusBar*>(status.bar.data())->setFields(fields);
+    status.fields.assign(fields.begin(), fields.end());
+    impl_->placeStatusBar(id);
+}
+
+void QtToolkit::setStatusText(int id, int field, const std::string& text) {
+    QLabel* label = impl_->statusField(id, field);
+    if (!label) return;
+    // Shown on one line; a screen reader gets the whole text with its breaks.
+    QString full = fromWin1252Lines(text);
+    label->setText(qt::singleLine(full.left(kStatusShown)));
+    label->setAccessibleName(full);
+}
+
+void QtToolkit::setStatusIcon(int id, int field, int imageId) {
+    QLabel* label = impl_->statusField(id, field);
+    if (!label) return;
+    QPixmap pixmap = imageId ? impl_->smallPixmap(imageId) : QPixmap();
+    if (pixmap.isNull())
+        label->clear();
+    else
+        label->setPixmap(pixmap);
+    impl_->placeStatusBar(id);
+}
+
+// --- Drops
+
+void QtToolkit::acceptWindowDrops(int window, DropKind kind) {
+    Impl::Window* w = impl_->window(window);
+    if (!w) return;
+    w->top->acceptedDrops |= qt::dropBit(kind);
+    w->top->setAcceptDrops(w->top->acceptedDrops != 0);
+}
+
+void QtToolkit::acceptControlDrops(int control, DropKind kind) {
+    if (auto* field = impl_->widget<qt::InputField>(control, ControlKind::InputField))
+        field->acceptedDrops |= qt::dropBit(kind);
+}
+
+// --- Message box
+
+void QtToolkit::messageBox(int owner, const std::string& caption, const std::string& text,
+                           MessageIcon icon) {
+    if (!impl_->app) return;
+    logMessageBox(caption, text, icon);
+    QWidget* parent = QApplication::activeWindow();
+    if (Impl::Window* w = impl_->window(owner)) parent = w->top;
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                    fromWin1252(caption), fromWin1252Lines(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (int ms = autoCloseMs(); ms > 0)
+        QTimer::singleShot(ms, &box, [&box] { box.done(QMessageBox::Ok); });
+    box.exec();
+}
+
+// --- Events
+
+Event QtToolkit::waitEvent() {
+    while (impl_->queue.empty()) {
+        // Widgets that Qt itself let go of (deleteLater) go here, between events.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QEventLoop loop;
+        impl_->waiting = &loop;
+        loop.exec();
+        impl_->waiting = nullptr;
+    }
+    Event event = std::move(impl_->queue.front());
+    impl_->queue.pop_front();
+    return event;
+}
+
+QWidget* QtToolkit::windowWidget(int window) const {
+    Impl::Window* w = impl_->window(window);
+    return w ? w->top.data() : nullptr;
+}
+
+QWidget* QtToolkit::controlWidget(int control) const {
+    Impl::Control* c = impl_->control(control);
+    return c ? c->widget.data() : nullptr;
+}
+
+QWidget* QtToolkit::statusBarWidget(int id) const {
+    auto it = impl_->statusBars.find(id);
+    return it == impl_->statusBars.end() ? nullptr : it->second.bar.data();
+}
+
+std::size_t QtToolkit::pendingEvents() const { return impl_->queue.size(); }
+
+}  // namespace vk::toolkit

@@ -1,0 +1,354 @@
+#include "platform/toolkit/QtControls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/toolkit/QtText.h"
+
+namespace vk::toolkit::qt {
+namespace {
+
+std::vector<std::filesystem::path> localFiles(const QMimeData* mime) {
+    std::vector<std::filesystem::path> files;
+    if (!mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls()) {
+        // QString::toStdString gives UTF-8, the native byte form of paths here.
+        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+    }
+    return files;
+}
+
+// Real text: QMimeData::hasText() also holds for a drag of nothing but urls.
+bool hasPlainText(const QMimeData* mime) {
+    const QStringList formats = mime->formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& f) { return f.startsWith(u"text/plain"); });
+}
+
+DropKind dropKindOf(const QMimeData* mime, unsigned accepted) {
+    if (!mime) return DropKind::None;
+    if ((accepted & dropBit(DropKind::Files)) && !localFiles(mime).empty()) return DropKind::Files;
+    if ((accepted & dropBit(DropKind::Text)) && hasPlainText(mime)) return DropKind::Text;
+    return DropKind::None;
+}
+
+// Drag enter and move: the copy action, and only for a kind the target takes.
+void answerDrag(QDropEvent* event, unsigned accepted) {
+    if ((event->possibleActions() & Qt::CopyAction) &&
+        dropKindOf(event->mimeData(), accepted) != DropKind::None) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void takeDrop(QDropEvent* event, unsigned accepted, const std::function<void(DropData)>& onDrop) {
+    DropData data;
+    if (event->possibleActions() & Qt::CopyAction) data = dropDataOf(event->mimeData(), accepted);
+    if (data.kind == DropKind::None) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onDrop) onDrop(std::move(data));
+}
+
+}  // namespace
+
+unsigned dropBit(DropKind kind) {
+    switch (kind) {
+        case DropKind::Files:
+            return 1;
+        case DropKind::Text:
+            return 2;
+        case DropKind::None:
+            break;
+    }
+    return 0;
+}
+
+DropData dropDataOf(const QMimeData* mime, unsigned accepted) {
+    DropData data;
+    switch (dropKindOf(mime, accepted)) {
+        case DropKind::Files:
+            data.kind = DropKind::Files;
+            data.files = localFiles(mime);
+            break;
+        case DropKind::Text:
+            data.kind = DropKind::Text;
+            data.text = toWin1252Lines(mime->text());
+            break;
+        case DropKind::None:
+            break;
+    }
+    return data;
+}
+
+// --- TopWindow
+
+TopWindow::TopWindow(QWidget* owner) : QMainWindow(owner) {
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TopWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (onCloseRequest) onCloseRequest();
+}
+
+void TopWindow::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, acceptedDrops); }
+void TopWindow::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, acceptedDrops); }
+void TopWindow::dropEvent(QDropEvent* event) { takeDrop(event, acceptedDrops, onDrop); }
+
+// --- ClientArea
+
+ClientArea::ClientArea() {
+    // The system's button-face colour, as behind dialog controls.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void ClientArea::setStatusBar(QStatusBar* bar) {
+    statusBar_ = bar;
+    placeStatusBar();
+}
+
+void ClientArea::placeStatusBar() {
+    if (!statusBar_) return;
+    int h = statusBar_->sizeHint().height();
+    statusBar_->setGeometry(0, height() - h, width(), h);
+    statusBar_->raise();
+}
+
+void ClientArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeStatusBar();
+    if (onResize) onResize();
+}
+
+// --- StatusBar
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
+    // Fixed fields from the left; a grip would only cover part of them.
+    setSizeGripEnabled(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void StatusBar::setFields(const std::vector<QLabel*>& fields) {
+    for (auto& field : fields_) delete field.data();
+    fields_.assign(fields.begin(), fields.end());
+    for (QLabel* field : fields) {
+        field->setParent(this);
+        field->show();
+    }
+    updateGeometry();
+    placeFields();
+}
+
+QSize StatusBar::sizeHint() const {
+    QSize hint = QStatusBar::sizeHint();
+    int height = hint.height();
+    for (const auto& field : fields_)
+        if (field) height = std::max(height, field->sizeHint().height() + 4);
+    return {hint.width(), height};
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+    QStatusBar::resizeEvent(event);
+    placeFields();
+}
+
+void StatusBar::placeFields() {
+    int x = 0;
+    for (const auto& field : fields_) {
+        if (!field) continue;
+        field->setGeometry(x, 0, field->width(), height());
+        x += field->width();
+    }
+}
+
+// --- InputField
+
+namespace {
+
+void keepSelectionVisible(QWidget* widget) {
+    QPalette p = widget->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    widget->setPalette(p);
+}
+
+}  // namespace
+
+InputField::InputField(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setTabChangesFocus(false);
+    keepSelectionVisible(this);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // Only the program's handler shows a menu; the scroll bars have none either.
+    verticalScrollBar()->setContextMenuPolicy(Qt::PreventContextMenu);
+    horizontalScrollBar()->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+bool InputField::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool backwards = key->key() == Qt::Key_Backtab ||
+                         (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (backwards && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // The edit's own handling would keep the focus (it takes Tab as text).
+            QWidget::focusNextPrevChild(false);
+            return true;
+        }
+    } else if (event->type() == QEvent::ApplicationPaletteChange) {
+        bool handled = QPlainTextEdit::event(event);
+        keepSelectionVisible(this);
+        return handled;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void InputField::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (onContextMenu) onContextMenu(event->globalPos());
+}
+
+void InputField::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, acceptedDrops); }
+void InputField::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, acceptedDrops); }
+void InputField::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+void InputField::dropEvent(QDropEvent* event) { takeDrop(event, acceptedDrops, onDrop); }
+
+// --- DropDownList
+
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void DropDownList::setPopupHeight(int height) {
+    popupHeight_ = height;
+    view()->window()->setMaximumHeight(height > 0 ? height : QWIDGETSIZE_MAX);
+}
+
+void DropDownList::showPopup() {
+    if (popupHeight_ > 0) {
+        int row = count() > 0 ? view()->sizeHintForRow(0) : 0;
+        if (row <= 0) row = fontMetrics().height();
+        setMaxVisibleItems(std::max(1, popupHeight_ / row));
+    }
+    QComboBox::showPopup();
+    if (onActivity) onActivity();
+}
+
+void DropDownList::hidePopup() {
+    QComboBox::hidePopup();
+    if (onActivity) onActivity();
+}
+
+void DropDownList::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    // The own list taking and giving back the focus is no focus change.
+    if (event->reason() != Qt::PopupFocusReason && onActivity) onActivity();
+}
+
+void DropDownList::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && onActivity) onActivity();
+}
+
+// --- ImageButton
+
+ImageButton::ImageButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void ImageButton::setPixmap(const QPixmap& pixmap) {
+    pixmap_ = pixmap;
+    update();
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (!pixmap_.isNull()) {
+        QPixmap shown =
+            isEnabled() ? pixmap_ : style()->generatedIconPixmap(QIcon::Disabled, pixmap_, &option);
+        QSize size = shown.deviceIndependentSize().toSize();
+        QPoint at((width() - size.width()) / 2, (height() - size.height()) / 2);
+        if (isDown()) at += QPoint(1, 1);
+        painter.drawPixmap(at, shown);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+// --- LinkLabel
+
+LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setColour(Qt::black);
+    setCursor(Qt::PointingHandCursor);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void LinkLabel::setColour(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void LinkLabel::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
+    setColour(QColor(0, 0, 255));
+}
+
+void LinkLabel::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    setColour(Qt::black);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        if (onClick) onClick();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+}  // namespace vk::toolkit::qt

@@ -1,0 +1,163 @@
+#pragma once
+// The Qt widgets behind the toolkit's windows and controls. Each one only
+// translates: Qt's events in, callbacks out; what an event means is decided by
+// the program.
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <functional>
+
+#include "platform/toolkit/Toolkit.h"
+
+class QMimeData;
+class QDropEvent;
+
+namespace vk::toolkit::qt {
+
+// Drop kinds as bits, so that a target can take several.
+unsigned dropBit(DropKind kind);
+// What a drag carries, among the kinds accepted: files (local paths of its
+// urls) before text. Kind None when nothing fits.
+DropData dropDataOf(const QMimeData* mime, unsigned accepted);
+
+// Top-level window. A close request (close box, system menu, Alt+F4) never
+// closes it: it is handed on, and the program decides.
+class TopWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TopWindow(QWidget* owner);
+
+    std::function<void()> onCloseRequest;
+    std::function<void(DropData)> onDrop;
+    unsigned acceptedDrops = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// The client area below the menu bar. Controls sit on it at absolute
+// positions; a status bar lies over its bottom edge across the full width.
+class ClientArea : public QWidget {
+    Q_OBJECT
+  public:
+    ClientArea();
+
+    void setStatusBar(QStatusBar* bar);
+    QStatusBar* statusBar() const { return statusBar_; }
+    void placeStatusBar();
+
+    std::function<void()> onResize;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QPointer<QStatusBar> statusBar_;
+};
+
+// Status bar whose fields lie side by side from the left edge at exactly their
+// widths, as the parts of a Windows status bar (QStatusBar's own layout would
+// add margins and spacing between them).
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+  public:
+    explicit StatusBar(QWidget* parent);
+
+    void setFields(const std::vector<QLabel*>& fields);
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void placeFields();
+    std::vector<QPointer<QLabel>> fields_;
+};
+
+// Multi-line plain-text edit. Tab types a tab, Shift+Tab moves the focus back;
+// a context-menu request goes to the program's handler and shows no menu of
+// Qt's own; a drop never inserts text by itself.
+class InputField : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit InputField(QWidget* parent);
+
+    std::function<void(QPoint globalPos)> onContextMenu;
+    std::function<void(DropData)> onDrop;
+    unsigned acceptedDrops = 0;
+
+  protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// Drop-down list. Reports what a Windows drop-down list reports: a choice,
+// focus in and out, the list opening and closing.
+class DropDownList : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit DropDownList(QWidget* parent);
+
+    void setPopupHeight(int height);
+    std::function<void()> onActivity;
+
+    void showPopup() override;
+    void hidePopup() override;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    int popupHeight_ = 0;
+};
+
+// Push button showing a picture centred; the picture moves one pixel right and
+// down while the button is down and is greyed while it is disabled.
+class ImageButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit ImageButton(QWidget* parent);
+
+    void setPixmap(const QPixmap& pixmap);
+    const QPixmap& pixmap() const { return pixmap_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPixmap pixmap_;
+};
+
+// Underlined text that reports a click: black, blue with a pointing hand while
+// the mouse is over it.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit LinkLabel(QWidget* parent);
+
+    std::function<void()> onClick;
+
+  protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void setColour(const QColor& colour);
+};
+
+}  // namespace vk::toolkit::qt

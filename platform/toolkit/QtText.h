@@ -1,0 +1,28 @@
+#pragma once
+// Text at the boundary between the program (Windows-1252 bytes, CR LF line
+// breaks) and Qt (UTF-16). Each conversion is one pass over the text, since
+// the input field may hold several megabytes.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace vk::toolkit::qt {
+
+// One character per byte.
+QString fromWin1252(std::string_view text);
+// As fromWin1252, with "\r\n", a lone "\r" and a lone "\n" each made '\n'
+// (what Qt's edits and labels take as a line break).
+QString fromWin1252Lines(std::string_view text);
+
+// Text that a person typed, pasted or dropped: composed to NFC first, so that
+// "u" followed by a combining diaeresis arrives as one "ü"; code points that
+// Windows-1252 cannot hold become '?'. Every line break (paragraph and line
+// separators, "\r\n", a lone "\r" or "\n") becomes "\r\n".
+std::string toWin1252Lines(const QString& text);
+// Text that came from the program and goes back unchanged (combo entries).
+std::string toWin1252(const QString& text);
+
+// For one-line display: each line break becomes one blank, a tab a blank.
+QString singleLine(const QString& text);
+
+}  // namespace vk::toolkit::qt

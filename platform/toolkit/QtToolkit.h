@@ -1,0 +1,97 @@
+#pragma once
+// The toolkit on Qt 6 Widgets. Qt stays behind this header: the program sees
+// only the Toolkit interface.
+//
+// Test aids, read from the environment at each message box:
+//   VOKARION_MESSAGEBOX_LOG=<file>        appends one line per box before it is
+//       shown: caption TAB text TAB icon ("error" or "information"), UTF-8, with
+//       CR, LF, TAB and backslash in caption and text written as \r \n \t \\.
+//   VOKARION_MESSAGEBOX_AUTOCLOSE_MS=<n>  closes each box after n milliseconds,
+//       as if OK had been pressed.
+#include <memory>
+
+#include "platform/toolkit/Toolkit.h"
+
+class QWidget;
+
+namespace vk::toolkit {
+
+class QtToolkit final : public Toolkit {
+  public:
+    // argc and argv go to the QApplication, which is made once per process on
+    // the first init() and kept for every later QtToolkit.
+    QtToolkit(int& argc, char** argv);
+    ~QtToolkit() override;
+    QtToolkit(const QtToolkit&) = delete;
+    QtToolkit& operator=(const QtToolkit&) = delete;
+
+    bool init() override;
+    void release() override;
+
+    bool addImage(int id, const image::RgbImage& picture) override;
+    bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
+
+    bool openWindow(const WindowSpec& spec) override;
+    void closeWindow(int window) override;
+    void setWindowIcon(int window, std::span<const std::uint8_t> icoData) override;
+    Size clientSize(int window) override;
+    void setMinimumClientSize(int window, Size size) override;
+    int menuBarHeight() override;
+
+    bool createControl(int window, const ControlSpec& spec) override;
+    Rect geometry(int control) override;
+    void setGeometry(int control, Rect rect) override;
+    std::string text(int control) override;
+    void setText(int control, const std::string& text) override;
+    void setEnabled(int control, bool enabled) override;
+    bool isEnabled(int control) override;
+    void setTooltip(int control, const std::string& tooltip) override;
+    void setAccessibleText(int control, const std::string& name,
+                           const std::string& description) override;
+    void setImage(int control, int imageId) override;
+    void editCommand(int control, EditCommand command) override;
+
+    int comboCount(int control) override;
+    std::string comboText(int control, int position) override;
+    void comboAdd(int control, const std::string& text) override;
+    void comboRemove(int control, int position) override;
+    void comboClear(int control) override;
+    int comboSelected(int control) override;
+    void comboSelect(int control, int position) override;
+    void setComboDropDownHeight(int control, int height) override;
+
+    MessageHandler replaceMessageHandler(int control, MessageHandler handler) override;
+
+    bool createPopupMenu(int menu, const std::vector<MenuItem>& items) override;
+    bool createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) override;
+    void showPopupMenu(int menu, int window, Point screenPosition) override;
+    Point cursorPosition() override;
+    void addShortcut(int window, ShortcutKey key, int command) override;
+
+    bool createStatusBar(int window, int id) override;
+    void setStatusFields(int id, const std::vector<int>& widths) override;
+    void setStatusText(int id, int field, const std::string& text) override;
+    void setStatusIcon(int id, int field, int imageId) override;
+
+    void acceptWindowDrops(int window, DropKind kind) override;
+    void acceptControlDrops(int control, DropKind kind) override;
+
+    void messageBox(int owner, const std::string& caption, const std::string& text,
+                    MessageIcon icon) override;
+
+    Event waitEvent() override;
+
+    // The Qt widgets behind the ids, for tests and diagnostics; nullptr when
+    // the id is unknown. A status bar id gives the QStatusBar.
+    QWidget* windowWidget(int window) const;
+    QWidget* controlWidget(int control) const;
+    QWidget* statusBarWidget(int id) const;
+    // Events queued so far and not yet taken by waitEvent().
+    std::size_t pendingEvents() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vk::toolkit

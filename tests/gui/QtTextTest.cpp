@@ -1,0 +1,328 @@
+// Texts across the boundary: the input field, the clipboard, drops, the
+// template box and message boxes.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include "tests/gui/QtFixture.h"
+
+namespace vk::toolkit::test {
+namespace {
+
+class QtTexts : public QtToolkitTest {
+  protected:
+    void SetUp() override {
+        QtToolkitTest::SetUp();
+        buildMainWindow();
+    }
+    QPlainTextEdit* field() { return widget<QPlainTextEdit>(kField); }
+};
+
+TEST_F(QtTexts, InputFieldRoundTripsWindows1252AndGivesCrLf) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"\x80 \xFC\xDF\x81\x8D\x9D\xFF\xA0", "\x80 \xFC\xDF\x81\x8D\x9D\xFF\xA0"},
+        {"eins\r\nzwei", "eins\r\nzwei"},
+        {"eins\rzwei\ndrei\n\r", "eins\r\nzwei\r\ndrei\r\n\r\n"},
+        {"Zeile\r\n", "Zeile\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"a\tb", "a\tb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        toolkit.setText(kField, c.in);
+        EXPECT_EQ(toolkit.text(kField), c.out);
+    }
+    toolkit.setText(kField, "\x80");
+    EXPECT_EQ(field()->toPlainText(), QString::fromUtf8("€"));
+}
+
+// Key presses that carry text, as an input method delivers them.
+void type(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+TEST_F(QtTexts, TypedTextArrivesComposedAndAsWindows1252) {
+    field()->setFocus();
+    type(field(), QString::fromUtf8("u\u0308ber Stra\u00DFe \u03A9 A\u030A"));
+    EXPECT_EQ(toolkit.text(kField),
+              "\xFC"
+              "ber Stra\xDF"
+              "e ? \xC5");
+    // Beyond the Basic Multilingual Plane: one character, one '?'.
+    field()->insertPlainText(QString::fromUtf8(" \U0001F600."));
+    EXPECT_EQ(toolkit.text(kField),
+              "\xFC"
+              "ber Stra\xDF"
+              "e ? \xC5 ?.");
+}
+
+TEST_F(QtTexts, EditCommandsUseTheClipboardWhateverHasTheFocus) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    toolkit.setText(kField,
+                    "Gr\xFC\xDF"
+                    "e");
+    widget(kSpeak)->setFocus();
+    toolkit.editCommand(kField, EditCommand::SelectAll);
+    toolkit.editCommand(kField, EditCommand::Copy);
+    EXPECT_EQ(clipboard->text(), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(toolkit.text(kField),
+              "Gr\xFC\xDF"
+              "e");
+    toolkit.editCommand(kField, EditCommand::Cut);
+    EXPECT_EQ(toolkit.text(kField), "");
+    EXPECT_EQ(clipboard->text(), QString::fromUtf8("Grüße"));
+
+    clipboard->setText(QString::fromUtf8("u\u0308ber\r\nzwei\ndrei"));
+    toolkit.editCommand(kField, EditCommand::Paste);
+    EXPECT_EQ(toolkit.text(kField),
+              "\xFC"
+              "ber\r\nzwei\r\ndrei");
+    toolkit.editCommand(kField, EditCommand::Paste);
+    EXPECT_EQ(toolkit.text(kField),
+              "\xFC"
+              "ber\r\nzwei\r\ndrei\xFC"
+              "ber\r\nzwei\r\ndrei");
+    EXPECT_EQ(QApplication::focusWidget(), widget(kSpeak));
+
+    toolkit.setText(kField, "x");
+    toolkit.editCommand(kField, EditCommand::SelectAll);
+    EXPECT_EQ(field()->textCursor().selectedText(), "x");
+}
+
+TEST_F(QtTexts, LargeTextsPassWhole) {
+    std::string big;
+    for (int i = 0; big.size() < 4'000'000; ++i)
+        big += "Zeile " + std::to_string(i) + " mit \xE4\xF6\xFC\x80\r\n";
+    toolkit.setText(kField, big);
+    EXPECT_EQ(toolkit.text(kField), big);
+}
+
+// Sends a drag over `target` and, when it was taken, the drop.
+bool dragAndDrop(QWidget* target, QMimeData* mime, Qt::DropActions actions = Qt::CopyAction) {
+    QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(QtTexts, DropsBecomeEventsAndInsertNothing) {
+    toolkit.setText(kField, "vorher");
+    QMimeData text;
+    text.setText(QString::fromUtf8("Hallo\nWelt \u20AC"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/Gr\u00FC\u00DFe und mehr.txt")),
+                   QUrl::fromLocalFile("/tmp/zwei.txt"), QUrl("https://example.org/x")});
+    files.setText("nicht dies");
+
+    EXPECT_TRUE(dragAndDrop(field()->viewport(), &text));
+    EXPECT_TRUE(dragAndDrop(field()->viewport(), &files));
+    EXPECT_TRUE(dragAndDrop(top(), &text));
+    EXPECT_TRUE(dragAndDrop(top(), &files));
+    EXPECT_EQ(toolkit.text(kField), "vorher");
+
+    auto events = drain();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, EventKind::ControlDrop);
+    EXPECT_EQ(events[0].id, kField);
+    EXPECT_EQ(events[0].window, kMain);
+    EXPECT_EQ(events[0].drop.kind, DropKind::Text);
+    EXPECT_EQ(events[0].drop.text, "Hallo\r\nWelt \x80");
+    EXPECT_EQ(events[1].kind, EventKind::ControlDrop);
+    EXPECT_EQ(events[1].drop.kind, DropKind::Files);
+    ASSERT_EQ(events[1].drop.files.size(), 2u);
+    EXPECT_EQ(events[1].drop.files[0].native(),
+              "/tmp/Gr\xC3\xBC\xC3\x9F"
+              "e und mehr.txt");
+    EXPECT_EQ(events[1].drop.files[1].native(), "/tmp/zwei.txt");
+    EXPECT_EQ(events[2].kind, EventKind::WindowDrop);
+    EXPECT_EQ(events[2].drop.text, "Hallo\r\nWelt \x80");
+    EXPECT_EQ(events[3].kind, EventKind::WindowDrop);
+    EXPECT_EQ(events[3].drop.kind, DropKind::Files);
+
+    // Only the copy action.
+    EXPECT_FALSE(dragAndDrop(field()->viewport(), &text, Qt::MoveAction));
+    EXPECT_FALSE(dragAndDrop(top(), &files, Qt::MoveAction));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(toolkit.text(kField), "vorher");
+}
+
+TEST_F(QtTexts, DropTargetsTakeOnlyTheirKinds) {
+    ASSERT_TRUE(toolkit.openWindow({5, "Ziele", {300, 200}}));
+    ASSERT_TRUE(toolkit.createControl(5, {40, ControlKind::InputField, {0, 0, 200, 100}, ""}));
+    auto* other = widget<QPlainTextEdit>(40);
+    toolkit.setText(40, "bleibt");
+    drain();  // the new window's size event
+    QMimeData text;
+    text.setText("Text");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    // Nothing accepted yet: the edit must not take the text itself either.
+    EXPECT_FALSE(dragAndDrop(other->viewport(), &text));
+    EXPECT_FALSE(dragAndDrop(toolkit.windowWidget(5), &text));
+    toolkit.acceptControlDrops(40, DropKind::Text);
+    toolkit.acceptWindowDrops(5, DropKind::Files);
+    EXPECT_FALSE(dragAndDrop(toolkit.windowWidget(5), &text));
+    EXPECT_TRUE(dragAndDrop(other->viewport(), &text));
+    EXPECT_TRUE(dragAndDrop(toolkit.windowWidget(5), &files));
+    // Files on the field, which takes text only: the window below takes them.
+    EXPECT_TRUE(dragAndDrop(other->viewport(), &files));
+    auto events = drain();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, EventKind::ControlDrop);
+    EXPECT_EQ(events[0].id, 40);
+    EXPECT_EQ(events[0].window, 5);
+    EXPECT_EQ(events[0].drop.kind, DropKind::Text);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(events[i].kind, EventKind::WindowDrop);
+        EXPECT_EQ(events[i].window, 5);
+        EXPECT_EQ(events[i].drop.kind, DropKind::Files);
+    }
+    EXPECT_EQ(toolkit.text(40), "bleibt");
+}
+
+TEST_F(QtTexts, TemplateBoxKeepsExactEntriesAndReportsActivity) {
+    auto* combo = widget<QComboBox>(kCombo);
+    EXPECT_EQ(toolkit.comboCount(kCombo), 3);
+    EXPECT_EQ(toolkit.comboSelected(kCombo), 0);
+    toolkit.comboAdd(kCombo, "zwei\r\nZeilen \x80\x81");
+    EXPECT_EQ(toolkit.comboText(kCombo, 3), "zwei\r\nZeilen \x80\x81");
+    EXPECT_EQ(combo->itemText(3), QString::fromUtf8("zwei Zeilen €\u0081"));
+    EXPECT_EQ(toolkit.comboText(kCombo, 9), "");
+    toolkit.comboSelect(kCombo, 3);
+    EXPECT_EQ(toolkit.text(kCombo), "zwei\r\nZeilen \x80\x81");
+    EXPECT_TRUE(drain().empty());  // the program's own changes raise nothing
+
+    // Removing the selected entry leaves none selected; others keep it.
+    toolkit.comboRemove(kCombo, 3);
+    EXPECT_EQ(toolkit.comboSelected(kCombo), -1);
+    toolkit.comboSelect(kCombo, 2);
+    toolkit.comboRemove(kCombo, 0);
+    EXPECT_EQ(toolkit.comboSelected(kCombo), 1);
+    EXPECT_EQ(toolkit.comboText(kCombo, 1), "Es ist 19:06.");
+    toolkit.comboSelect(kCombo, 7);
+    EXPECT_EQ(toolkit.comboSelected(kCombo), -1);
+    EXPECT_TRUE(drain().empty());
+
+    // The user: focus in, a choice by key, the list opening and closing, focus out.
+    combo->setFocus();
+    EXPECT_EQ(count(drain(), EventKind::Control, kCombo), 1);
+    toolkit.comboSelect(kCombo, 0);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_GE(count(drain(), EventKind::Control, kCombo), 1);
+    EXPECT_EQ(toolkit.comboSelected(kCombo), 1);
+    combo->showPopup();
+    EXPECT_GE(count(drain(), EventKind::Control, kCombo), 1);
+    combo->hidePopup();
+    EXPECT_GE(count(drain(), EventKind::Control, kCombo), 1);
+    widget(kSpeak)->setFocus();
+    auto events = drain();
+    EXPECT_EQ(count(events, EventKind::Control, kCombo), 1);
+    EXPECT_EQ(events.size(), 1u);
+    for (const Event& e : events) EXPECT_EQ(e.window, kMain);
+
+    toolkit.comboClear(kCombo);
+    EXPECT_EQ(toolkit.comboCount(kCombo), 0);
+    EXPECT_EQ(toolkit.comboSelected(kCombo), -1);
+    EXPECT_EQ(toolkit.text(kCombo), "");
+}
+
+TEST_F(QtTexts, TemplateListIsAtMostTheDropDownHeight) {
+    for (int i = 0; i < 60; ++i) toolkit.comboAdd(kCombo, "Vorlage " + std::to_string(i));
+    auto* combo = widget<QComboBox>(kCombo);
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_LE(popup->height(), 350);
+    EXPECT_GT(popup->height(), 100);
+    combo->hidePopup();
+}
+
+class QtMessageBoxes : public QtToolkitTest {
+  protected:
+    void SetUp() override {
+        QtToolkitTest::SetUp();
+        buildMainWindow();
+    }
+    void TearDown() override {
+        unsetenv("VOKARION_MESSAGEBOX_LOG");
+        unsetenv("VOKARION_MESSAGEBOX_AUTOCLOSE_MS");
+        QtToolkitTest::TearDown();
+    }
+};
+
+TEST_F(QtMessageBoxes, ShowCaptionTextWithLineBreaksAndOneOkButton) {
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        qsizetype buttons = 0;
+        bool modal = false;
+        QWidget* parent = nullptr;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->windowTitle(),    box->text(),    box->icon(),
+                box->buttons().size(), box->isModal(), box->parentWidget()};
+        box->buttons().front()->click();
+    });
+    toolkit.messageBox(
+        kMain, "Vokarion",
+        "Die Vorlage ist bereits vorhanden.\rZweite Zeile\r\nDritte <b>x</b>\r\r12:00",
+        MessageIcon::Error);
+    EXPECT_EQ(seen.title, "Vokarion");
+    EXPECT_EQ(seen.text,
+              "Die Vorlage ist bereits vorhanden.\nZweite Zeile\nDritte <b>x</b>\n\n12:00");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.parent, top());
+
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.icon = box->icon();
+        box->buttons().front()->click();
+    });
+    toolkit.messageBox(kMain, "Vokarion 1.6", "Info", MessageIcon::Information);
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+}
+
+TEST_F(QtMessageBoxes, TestAidsLogAndCloseThemAutomatically) {
+    QTemporaryDir dir;
+    QString log = dir.filePath("boxes.log");
+    setenv("VOKARION_MESSAGEBOX_LOG", log.toLocal8Bit().constData(), 1);
+    setenv("VOKARION_MESSAGEBOX_AUTOCLOSE_MS", "20", 1);
+    toolkit.messageBox(kMain, "Vokarion", "Fehler\\Pfad\r\rzwei\tdrei", MessageIcon::Error);
+    toolkit.messageBox(-1, "Vokarion 1.6", "Schl\xFCsselw\xF6rter", MessageIcon::Information);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QString::fromUtf8("Vokarion\tFehler\\\\Pfad\\r\\rzwei\\tdrei\terror\n"
+                                "Vokarion 1.6\tSchlüsselwörter\tinformation\n"));
+}
+
+}  // namespace
+}  // namespace vk::toolkit::test
