@@ -1,6 +1,7 @@
 #include "speech/KeywordExpansion.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/os/Clock.h"
@@ -16,6 +17,10 @@ struct Row {
     std::string_view keyword;
     std::string value;
 };
+using Rows = std::array<Row, 7>;
+
+// The characters keywords are made of.
+bool isKeywordChar(char c) { return c == '%' || (c >= 'A' && c <= 'Z'); }
 
 // Every occurrence of `keyword` in `text` replaced by `value`, scanning left
 // to right past each replaced occurrence, into `out`. False (and `out`
@@ -50,24 +55,10 @@ bool replaceAll(std::string_view text, std::string_view keyword, std::string_vie
     return true;
 }
 
-}  // namespace
-
-std::string ExpandKeywords(std::string_view text) {
-    // All values are taken at one moment, before the first replacement.
-    const os::LocalTime now = os::localTime();
-    const std::array<Row, 7> rows = {{
-        {"%UHRZEIT%", text::formatDate("%hh:%ii", now)},
-        {"%DATUM%", text::formatDate("%dd.%mm.%yyyy", now)},
-        {"%USER%", os::userName()},
-        {"%VERSION%", "1.4"},
-        {"%USERDIR%", text::utf8ToWin1252(os::homeFolder().native())},
-        {"%PROGRAMMSPRACHE%", "Deutsch"},
-        {"%PROGRAMM%", "Vokarion"},
-    }};
-
-    // Each row works on what the rows before it left, so a value may hold a
-    // keyword of a later row. Two buffers take turns; the caller's text is
-    // only read.
+// The rows one after another, each over the whole text the rows before it
+// left: the rule itself, seven passes.
+std::string expandRowByRow(std::string_view text, const Rows& rows) {
+    // Two buffers take turns; the caller's text is only read.
     std::string result;
     std::string spare;
     bool replaced = false;
@@ -78,6 +69,108 @@ std::string ExpandKeywords(std::string_view text) {
         replaced = true;
     }
     return replaced ? result : std::string();
+}
+
+// The row whose keyword starts at `at`, or nullptr. No keyword is the
+// beginning of another, so at most one matches.
+const Row* keywordAt(std::string_view text, std::size_t at, const Rows& rows) {
+    if (at + 1 >= text.size()) return nullptr;
+    for (const Row& row : rows) {
+        if (row.keyword[1] == text[at + 1] && text.substr(at).starts_with(row.keyword)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// A value can never become part of a keyword when it holds no '%' and some
+// character that keywords do not have. An empty value is handled at each
+// place it goes, since it joins what was left and right of its keyword.
+bool isInert(std::string_view value) {
+    if (value.find('%') != std::string_view::npos) return false;
+    for (char c : value) {
+        if (!isKeywordChar(c)) return true;
+    }
+    return false;
+}
+
+enum class OnePass { Done, NothingToExpand, NeedsRows };
+
+// All rows in one pass over the text. That gives what the rows one after
+// another give as long as no replacement can make or break an occurrence of a
+// later row: no two occurrences share a percent sign, no value can be part of
+// a keyword, and no removed keyword brings keyword characters together.
+// Otherwise it gives up (NeedsRows) and the rows run one by one.
+OnePass expandInOnePass(std::string_view text, const Rows& rows, std::string& out) {
+    for (const Row& row : rows) {
+        if (!row.value.empty() && !isInert(row.value)) return OnePass::NeedsRows;
+    }
+
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    std::size_t from = 0;  // start of the text not yet copied
+    std::size_t search = 0;
+    bool found = false;
+    while (search < size) {
+        const void* percent = std::memchr(begin + search, '%', size - search);
+        if (percent == nullptr) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(percent) - begin);
+        const Row* row = keywordAt(text, at, rows);
+        if (row == nullptr) {
+            search = at + 1;
+            continue;
+        }
+        const std::size_t end = at + row->keyword.size();
+        // Inside a keyword only its closing '%' can begin another one.
+        if (keywordAt(text, end - 1, rows) != nullptr) return OnePass::NeedsRows;
+        if (row->value.empty() && at > 0 && end < size && isKeywordChar(text[at - 1]) &&
+            isKeywordChar(text[end])) {
+            return OnePass::NeedsRows;
+        }
+
+        if (!found) {
+            found = true;
+            out.clear();
+            out.reserve(size + size / 8);
+        }
+        out.append(begin + from, at - from);
+        out.append(row->value);
+        from = search = end;
+    }
+    if (!found) return OnePass::NothingToExpand;
+    out.append(begin + from, size - from);
+    return OnePass::Done;
+}
+
+}  // namespace
+
+std::string ExpandKeywords(std::string_view text) {
+    // All values are taken at one moment, before the first replacement.
+    const os::LocalTime now = os::localTime();
+    const Rows rows = {{
+        {"%UHRZEIT%", text::formatDate("%hh:%ii", now)},
+        {"%DATUM%", text::formatDate("%dd.%mm.%yyyy", now)},
+        {"%USER%", os::userName()},
+        {"%VERSION%", "1.4"},
+        {"%USERDIR%", text::utf8ToWin1252(os::homeFolder().native())},
+        {"%PROGRAMMSPRACHE%", "Deutsch"},
+        {"%PROGRAMM%", "Vokarion"},
+    }};
+
+    // Each row works on what the rows before it left, so a value may hold a
+    // keyword of a later row, and keywords sharing a percent sign are decided
+    // by the order of the rows. The one pass covers the usual text; the rows
+    // one by one are the rule.
+    std::string result;
+    switch (expandInOnePass(text, rows, result)) {
+        case OnePass::Done:
+            return result;
+        case OnePass::NothingToExpand:
+            return std::string();
+        case OnePass::NeedsRows:
+            break;
+    }
+    return expandRowByRow(text, rows);
 }
 
 }  // namespace vk::speech

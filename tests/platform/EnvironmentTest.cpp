@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -112,23 +113,31 @@ class OpenWebAddressTest : public ::testing::Test {
                   "i=0\n"
                   "while [ ! -e \"$VOKARION_TEST_RELEASE\" ] && [ $i -lt 1200 ]; do\n"
                   "  sleep 0.05; i=$((i+1))\n"
-                  "done\n";
+                  "done\n"
+                  "touch \"$VOKARION_TEST_RELEASE.done\"\n";
         script.close();
         fs::permissions(folder / "xdg-open", fs::perms::owner_all);
         out.emplace("VOKARION_TEST_OUT", (folder / "out").string());
         release.emplace("VOKARION_TEST_RELEASE", (folder / "release").string());
     }
     void TearDown() override {
+        // Let a running stand-in finish before its folder goes.
         std::ofstream(folder / "release").close();
+        if (fs::exists(folder / "out")) waitFor(folder / "release.done");
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
 
-    // What the stand-in received, once it has written it (liveness bound only).
-    std::string received() {
-        for (int i = 0; i < 400 && !fs::exists(folder / "out"); ++i) {
+    // Waits for a file to appear (the bound is for liveness only).
+    static void waitFor(const fs::path& file) {
+        for (int i = 0; i < 400 && !fs::exists(file); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    }
+
+    // What the stand-in received, once it has written it.
+    std::string received() {
+        waitFor(folder / "out");
         std::ifstream in(folder / "out");
         std::stringstream content;
         content << in.rdbuf();
@@ -146,7 +155,8 @@ class OpenWebAddressTest : public ::testing::Test {
 };
 
 TEST_F(OpenWebAddressTest, StartsTheHandlerWithTheAddressAsOneArgumentAndDoesNotWait) {
-    ScopedEnv path("PATH", folder.string() + ":/usr/bin:/bin");
+    const char* systemPath = std::getenv("PATH");
+    ScopedEnv path("PATH", folder.string() + ":" + (systemPath ? systemPath : "/usr/bin:/bin"));
     const std::string address = "https://example.org/a b?x=1&y='2';$(touch pwned) `id` \"q\"";
     ASSERT_TRUE(openWebAddress(address));
     expectNoChildLeft();

@@ -18,6 +18,8 @@ set_target_properties(platform_os_test PROPERTIES BUILD_RPATH "${FAKE_SPEECH_DIR
 # The same library search with relative entries in LD_LIBRARY_PATH, which
 # needs the variable set before the program starts.
 add_executable(platform_library_search_test ${CMAKE_CURRENT_LIST_DIR}/DynamicLibrarySearchTest.cpp)
+set_target_properties(platform_library_search_test PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(platform_library_search_test PRIVATE
     vk_platform_os ${CMAKE_DL_LIBS} GTest::gtest GTest::gtest_main)
 vokarion_warnings(platform_library_search_test)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "speech/KeywordExpansion.h"
 #include "tests/support/Fixtures.h"
@@ -100,6 +103,13 @@ TEST_F(KeywordExpansionTest, ValuesComeFromTheEnvironmentAndLaterRowsSeeThem) {
         // A value joined with the text around it can form a later keyword.
         {"RAMM%", "/home/benutzer", "%PROG%USER%", "Vokarion"},
         {"%US", "/home/benutzer", "%USER%ER%", "%USER%"},
+        {"ER", "/home/benutzer", "%US%USER%DIR%", "/home/benutzer/"},
+        {"ER", "/home/benutzer", "%US%USER%", "%USER"},
+        // So can the text left and right of a keyword replaced by nothing.
+        {std::nullopt, "/home/benutzer", "%PROG%USER%RAMM%", "Vokarion"},
+        {"", "/home/benutzer", "%PROG%USER%%USER%RAMM%", "Vokarion"},
+        {std::nullopt, "/home/benutzer", "Hallo %USER%, %PROGRAMM%", "Hallo , Vokarion"},
+        {std::nullopt, "/home/benutzer", "%USER%%PROGRAMM%%USER%", "Vokarion"},
     };
     for (const auto& c : cases) {
         ScopedEnv user("USERNAME", c.username);
@@ -118,6 +128,60 @@ TEST_F(KeywordExpansionTest, TimeAndDateAreReadOnceAtEachCall) {
     });
     EXPECT_EQ(ExpandKeywords("%DATUM% %UHRZEIT% %DATUM%"), "31.12.2009 23:59 31.12.2009");
     EXPECT_EQ(ExpandKeywords("%DATUM% %UHRZEIT% %DATUM%"), "01.01.2010 00:00 01.01.2010");
+}
+
+// The rule, written as plainly as possible: each row in turn over the whole
+// text, replacing and stepping past what it put in.
+std::string expandByTheRule(std::string text,
+                            const std::vector<std::pair<std::string, std::string>>& rows) {
+    bool replaced = false;
+    for (const auto& [keyword, value] : rows) {
+        std::size_t at = text.find(keyword);
+        if (at == std::string::npos) continue;
+        while (at != std::string::npos) {
+            text.replace(at, keyword.size(), value);
+            at = text.find(keyword, at + value.size());
+        }
+        replaced = true;
+    }
+    return replaced ? text : std::string();
+}
+
+TEST_F(KeywordExpansionTest, AgreesWithTheRuleOnTextsFullOfKeywordPieces) {
+    // Pieces that join into keywords, share percent signs and surround
+    // values; user names and home folders that hold keywords or pieces.
+    const std::vector<std::string> pieces = {
+        "%UHRZEIT%",  "%DATUM%", "%USER%",   "%VERSION%", "%USERDIR%", "%PROGRAMMSPRACHE%",
+        "%PROGRAMM%", "%",       "%%",       "%US",       "ER%",       "DIR%",
+        "%PROG",      "RAMM%",   "SPRACHE%", "%UHRZEIT",  "DATUM%",    "USER",
+        "A",          "x",       " ",        "\r\n",      "\xE4"};
+    const std::vector<std::optional<std::string>> userNames = {
+        std::nullopt, "",        "Benutzer",  "ER",    "%US",
+        "RAMM%",      "%DATUM%", "%VERSION%", "ADMIN", "DIR%"};
+    const std::vector<std::string> homes = {"/home/benutzer", "/srv/%PROGRAMM%", "/home/%US"};
+
+    std::mt19937 random(20090307);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const std::optional<std::string>& userName = userNames[pick(userNames.size())];
+        const std::string& home = homes[pick(homes.size())];
+        std::string text;
+        // "%USER%" often, as its value is the one that varies.
+        for (std::size_t n = pick(10); n > 0; --n) {
+            text += pick(3) == 0 ? "%USER%" : pieces[pick(pieces.size())];
+        }
+
+        ScopedEnv user("USERNAME", userName);
+        ScopedEnv homeEnv("HOME", home);
+        const std::vector<std::pair<std::string, std::string>> rows = {
+            {"%UHRZEIT%", "09:05"},    {"%DATUM%", "07.03.2009"}, {"%USER%", userName.value_or("")},
+            {"%VERSION%", "1.4"},      {"%USERDIR%", home + "/"}, {"%PROGRAMMSPRACHE%", "Deutsch"},
+            {"%PROGRAMM%", "Vokarion"}};
+        ASSERT_EQ(ExpandKeywords(text), expandByTheRule(text, rows))
+            << text << " with USERNAME=" << userName.value_or("(unset)") << " HOME=" << home;
+    }
 }
 
 TEST_F(KeywordExpansionTest, LargeTextsWithManyKeywordsExpandCompletely) {
