@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+"""Reads the program's accessible tree through AT-SPI, as a screen reader does.
+
+  atspi.py status            the text of the status bar's message field
+  atspi.py find ROLE NAME    exit 0 when an object with that role and name exists
+  atspi.py dump              the whole tree
+"""
+import sys
+import time
+
+import pyatspi
+
+APP = "vokarion"
+
+
+def application():
+    for _ in range(100):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == APP:
+                return app
+        time.sleep(0.1)
+    sys.exit("no accessible application named " + APP)
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for child in node:
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def main():
+    command = sys.argv[1]
+    app = application()
+    if command == "dump":
+        for node, depth in walk(app):
+            print("  " * depth + node.getRoleName() + ": " + repr(node.name))
+    elif command == "status":
+        for node, _ in walk(app):
+            if node.getRole() == pyatspi.ROLE_STATUS_BAR:
+                labels = [c for c in node if c is not None and c.getRole() == pyatspi.ROLE_LABEL]
+                texts = [c.name for c in labels if c.name]
+                print(texts[-1] if texts else "")
+                return
+        sys.exit("no status bar")
+    elif command == "find":
+        role, name = sys.argv[2], sys.argv[3]
+        for node, _ in walk(app):
+            if node.getRoleName() == role and node.name == name:
+                return
+        sys.exit("not found: %s %r" % (role, name))
+
+
+main()

@@ -1,0 +1,66 @@
+# Shared steps of the end-to-end tests: the real program in a private virtual
+# display, with its own session bus so that its accessibility tree can be read
+# the way a screen reader reads it. Sourced by the test scripts.
+set -u
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs the calling script again inside its own Xvfb and session bus.
+e2e_enter() {
+    if [ -z "${VOKARION_E2E_INSIDE:-}" ]; then
+        command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
+        export VOKARION_E2E_INSIDE=1
+        exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+            dbus-run-session -- bash "$0" "$@"
+    fi
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+    unset QT_QPA_PLATFORM
+    work=$(mktemp -d)
+    export HOME=$work/home
+    mkdir -p "$HOME"
+    trap 'e2e_cleanup' EXIT
+}
+
+e2e_cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
+# Starts the program in the background and waits for its main window.
+e2e_start() {
+    "$@" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^Vokarion 1\.6$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "program ended before its window showed"; }
+        sleep 0.05
+    done
+    [ -n "$window" ] || fail "no main window"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.3
+}
+
+# Waits for the program to end; echoes its exit status.
+e2e_wait_exit() {
+    for _ in $(seq 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "program still running"
+    wait "$app_pid"
+    local status=$?
+    app_pid=
+    echo "$status"
+}
+
+# Polls a command until it succeeds (up to about 10 s).
+e2e_until() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+status_text() { python3 "$(dirname "$0")/atspi.py" status; }
