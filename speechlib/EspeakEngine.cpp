@@ -12,6 +12,8 @@ namespace {
 // Milliseconds of audio per callback: the granularity of breaking off.
 constexpr int kBufferMs = 20;
 
+bool loaded = false;  // espeak-ng's data, for the whole process
+
 // The chunk being spoken; the engine runs on one thread only.
 thread_local const EspeakEngine::Sink* currentSink = nullptr;
 thread_local bool brokenOff = false;
@@ -25,22 +27,11 @@ int onSamples(short* samples, int count, espeak_EVENT* /*events*/) {
     return 0;
 }
 
-}  // namespace
-
-EspeakEngine::~EspeakEngine() {
-    if (started_) espeak_ng_Terminate();
-    if (utf8Locale_) {
-        uselocale(LC_GLOBAL_LOCALE);
-        freelocale(utf8Locale_);
-    }
-}
-
-bool EspeakEngine::start(const std::string& voice, int rate) {
+bool load() {
+    if (loaded) return true;
     // espeak-ng sets the process-wide LC_CTYPE to UTF-8 for its character
     // classes. The program's locale is not ours to change: it is put back, and
-    // this thread alone keeps a UTF-8 locale for the engine.
-    utf8Locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    if (utf8Locale_) uselocale(utf8Locale_);
+    // the engine's thread keeps a UTF-8 locale of its own (see start()).
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     const std::string programLocale = current ? current : "C";
     espeak_ng_InitializePath(nullptr);
@@ -51,12 +42,30 @@ bool EspeakEngine::start(const std::string& voice, int rate) {
         espeak_ng_ClearErrorContext(&context);
         return false;
     }
-    started_ = true;
-    if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kBufferMs, nullptr) != ENS_OK ||
-        espeak_ng_SetVoiceByName(voice.c_str()) != ENS_OK)
+    if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kBufferMs, nullptr) != ENS_OK) {
+        espeak_ng_Terminate();
         return false;
-    if (rate > 0) espeak_ng_SetParameter(espeakRATE, rate, 0);
+    }
     espeak_SetSynthCallback(&onSamples);
+    loaded = true;
+    return true;
+}
+
+}  // namespace
+
+EspeakEngine::~EspeakEngine() {
+    if (utf8Locale_) {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(utf8Locale_);
+    }
+}
+
+bool EspeakEngine::start(const std::string& voice, int rate) {
+    utf8Locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (utf8Locale_) uselocale(utf8Locale_);
+    if (!load() || espeak_ng_SetVoiceByName(voice.c_str()) != ENS_OK) return false;
+    // Set every time: the engine keeps the rate of an earlier start.
+    espeak_ng_SetParameter(espeakRATE, rate > 0 ? rate : espeakRATE_NORMAL, 0);
     sampleRate_ = espeak_ng_GetSampleRate();
     return sampleRate_ > 0;
 }
@@ -69,6 +78,12 @@ bool EspeakEngine::speak(const std::string& utf8, bool pauseAtEnd, const Sink& s
                          nullptr);
     currentSink = nullptr;
     return !brokenOff;
+}
+
+void EspeakEngine::unload() {
+    if (!loaded) return;
+    espeak_ng_Terminate();
+    loaded = false;
 }
 
 }  // namespace vk::speechlib

@@ -1,8 +1,8 @@
 #pragma once
 // espeak-ng in synchronous mode: samples come back through our callback, so the
 // library decides where they go and can break off between two buffers.
-// espeak-ng keeps global state and is not thread-safe: one thread calls every
-// member, from start() to the destructor.
+// espeak-ng keeps global state and is not thread-safe: while an engine exists,
+// one thread calls its every member, from start() to the destructor.
 #include <locale.h>
 
 #include <cstddef>
@@ -21,9 +21,9 @@ class EspeakEngine {
     EspeakEngine& operator=(const EspeakEngine&) = delete;
     ~EspeakEngine();
 
-    // Loads the engine's data from its standard place and selects the voice;
-    // `rate` in words per minute, 0 for the engine's normal rate. False when
-    // the data or the voice is missing.
+    // Loads the engine's data from its standard place (once per process) and
+    // selects the voice; `rate` in words per minute, 0 for the engine's normal
+    // rate. False when the data or the voice is missing.
     bool start(const std::string& voice, int rate);
     int sampleRate() const { return sampleRate_; }
 
@@ -31,9 +31,13 @@ class EspeakEngine {
     // of a clause end, as when the text went on. False when `sink` broke off.
     bool speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink);
 
+    // Releases espeak-ng's data. Only when the library is unloaded and no
+    // engine exists: espeak-ng 1.51 can hang in a second espeak_ng_Terminate()
+    // within one process, so its data stay loaded from the first start().
+    static void unload();
+
   private:
     locale_t utf8Locale_ = nullptr;  // this thread's own, see start()
-    bool started_ = false;
     int sampleRate_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "speechlib/EspeakEngine.h"
 #include "speechlib/SpeechService.h"
 #include "speechlib/SpeechSettings.h"
 
@@ -16,6 +17,15 @@ constexpr std::int32_t kNotInitialised = 2;
 
 std::mutex entryMutex;  // the program calls from one thread; this is cheap insurance
 std::unique_ptr<vk::speechlib::SpeechService> service;
+
+// When the library is unloaded or the process ends: the threads first, then
+// the engine's data, whatever order the other static objects go in.
+struct Unload {
+    ~Unload() {
+        service.reset();
+        vk::speechlib::EspeakEngine::unload();
+    }
+} unload;
 
 }  // namespace
 
