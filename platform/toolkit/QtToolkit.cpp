@@ -765,6 +765,7 @@ void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
         field->setTextFormat(Qt::PlainText);
         field->setFixedWidth(width);
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setContentsMargins(2, 0, 0, 0);  // icon and text clear of the field's edge
         field->setContextMenuPolicy(Qt::PreventContextMenu);
         fields.push_back(field);
     }

@@ -2,6 +2,10 @@
 // The toolkit on Qt 6 Widgets. Qt stays behind this header: the program sees
 // only the Toolkit interface.
 //
+// Message handlers: only the input field has messages, Message::ContextMenu for
+// a right click, the Menu key or Shift+F10, with the request's screen position
+// in a (x) and b (y). Its own handler shows nothing and gives 0.
+//
 // Test aids, read from the environment at each message box:
 //   VOKARION_MESSAGEBOX_LOG=<file>        appends one line per box before it is
 //       shown: caption TAB text TAB icon ("error" or "information"), UTF-8, with

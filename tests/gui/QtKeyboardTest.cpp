@@ -101,7 +101,8 @@ TEST_F(QtShortcuts, OnlyWhileTheMainWindowIsActive) {
     ASSERT_TRUE(toolkit.openWindow({kInfo, "Information", {300, 160}, kMain, WindowStyle::Dialog}));
     ASSERT_TRUE(
         toolkit.createControl(kInfo, {31, ControlKind::PushButton, {5, 129, 80, 25}, "OK"}));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(toolkit.windowWidget(kInfo)));
+    QWidget* info = toolkit.windowWidget(kInfo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == info; }));
     drain();
     QTest::keyClick(widget(31), Qt::Key_Return);
     QTest::keyClick(widget(31), Qt::Key_F5);
@@ -148,6 +149,22 @@ TEST_F(QtShortcuts, OpenListKeepsItsEnter) {
     EXPECT_GE(count(events, EventKind::Control, kCombo), 1);
 }
 
+TEST_F(QtShortcuts, MenuBarInKeyboardModeKeepsItsEnter) {
+    auto* bar = top()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    widget(kField)->setFocus();
+    // Alt+L opens "&Lesen"; Escape leaves its title highlighted, the bar taking the keys.
+    QTest::keyClick(widget(kField), Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Return);  // opens the menu again
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(commands(drain()).empty());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
 TEST_F(QtShortcuts, TabTypesATabAndShiftTabMovesBack) {
     auto* field = widget<QPlainTextEdit>(kField);
     field->setFocus();
@@ -156,7 +173,9 @@ TEST_F(QtShortcuts, TabTypesATabAndShiftTabMovesBack) {
     EXPECT_EQ(toolkit.text(kField), "Hallo\t");
     EXPECT_EQ(QApplication::focusWidget(), field);
 
-    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    // Shift+Tab as a keyboard may deliver it, with the tab as its text.
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Backtab, QStringLiteral("\t"),
+                        Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), widget(kStop));  // wraps backwards
     EXPECT_EQ(toolkit.text(kField), "Hallo\t");
 }

@@ -1,6 +1,7 @@
 // The main window's geometry, status bar, close requests, size events, menus,
 // and the information window's controls.
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -89,10 +90,15 @@ TEST_F(QtMainWindow, ResizeRaisesSizeEvents) {
     for (const Event& e : events) EXPECT_EQ(e.window, kMain);
     EXPECT_EQ(toolkit.clientSize(kMain), (Size{600, 500 - toolkit.menuBarHeight()}));
 
-    top()->showMaximized();
-    EXPECT_GE(count(drain(), EventKind::Size), 1);
-    top()->showNormal();
-    EXPECT_GE(count(drain(), EventKind::Size), 1);
+    // Maximising and restoring, where the platform does it (an X server
+    // without a window manager does not).
+    for (bool maximise : {true, false}) {
+        QSize before = top()->size();
+        maximise ? top()->showMaximized() : top()->showNormal();
+        if (QTest::qWaitFor([&] { return top()->size() != before; }, 500)) {
+            EXPECT_GE(count(drain(), EventKind::Size), 1) << maximise;
+        }
+    }
 }
 
 TEST_F(QtMainWindow, CloseRequestIsAnEventAndTheWindowStays) {
@@ -250,6 +256,7 @@ TEST_F(QtMainWindow, InputFieldLooksLikeAPlainEditWithoutWrap) {
 
 // The information window: a fixed dialog owned by the main window.
 TEST_F(QtMainWindow, InformationWindowControls) {
+    QCursor::setPos(0, 0);  // not over the new window
     ASSERT_TRUE(toolkit.openWindow({kInfo, "Information", {300, 160}, kMain, WindowStyle::Dialog}));
     QWidget* info = toolkit.windowWidget(kInfo);
     EXPECT_EQ(info->parentWidget(), top());
