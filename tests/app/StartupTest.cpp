@@ -86,7 +86,7 @@ TEST_F(StartupTest, QuitEndsLikeACloseRequest) {
 
 TEST_F(StartupTest, MissingLibraryShowsBothBoxesAndEnds) {
     // Each box carries the moment it is shown.
-    tk.onMessageBox = [this](const ScriptedToolkit::Box&) { clock.set(testing::fixedTime(19, 7)); };
+    tk.onMessageBox = [this](const ScriptedToolkit::Box&) { clock.set(testing::fixedTime(19, 7, 0, 23, 5, 2009)); };
     EXPECT_EQ(app::RunVokarion(tk, (dir / "nowhere" / "libSpeech.so").string()), 0);
     ASSERT_EQ(tk.boxes.size(), 2u);
     EXPECT_EQ(tk.boxes[0].caption, "Vokarion");
