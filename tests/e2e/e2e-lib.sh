@@ -41,7 +41,7 @@ e2e_start() {
     sleep 0.3
 }
 
-# Waits for the program to end; echoes its exit status.
+# Waits for the program to end; its exit status goes into $app_status.
 e2e_wait_exit() {
     for _ in $(seq 200); do
         kill -0 "$app_pid" 2>/dev/null || break
@@ -49,9 +49,8 @@ e2e_wait_exit() {
     done
     kill -0 "$app_pid" 2>/dev/null && fail "program still running"
     wait "$app_pid"
-    local status=$?
+    app_status=$?
     app_pid=
-    echo "$status"
 }
 
 # Polls a command until it succeeds (up to about 10 s).
@@ -63,4 +62,5 @@ e2e_until() {
     return 1
 }
 
-status_text() { python3 "$(dirname "$0")/atspi.py" status; }
+status_text() { /usr/bin/python3 "$(dirname "$0")/atspi.py" status; }
+atspi() { /usr/bin/python3 "$(dirname "$0")/atspi.py" "$@"; }

@@ -20,14 +20,14 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 
 # What a screen reader finds.
 [ "$(status_text)" = "Willkommen in Vokarion 1.6" ] || fail "status bar reads '$(status_text)'"
-python3 "$(dirname "$0")/atspi.py" find "push button" "Text sprechen" || fail "speak button not announced"
-python3 "$(dirname "$0")/atspi.py" find "push button" "Sprache stoppen" || fail "stop button not announced"
+atspi find "push button" "Text sprechen" || fail "speak button not announced"
+atspi find "push button" "Sprache stoppen" || fail "stop button not announced"
 
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshot" || fail "no screenshot"
 
 "$close" "$window" || fail "close request not sent"
-status=$(e2e_wait_exit)
-[ "$status" = 0 ] || fail "exit status $status"
+e2e_wait_exit
+[ "$app_status" = 0 ] || fail "exit status $app_status"
 tail -n 1 "$VOKARION_FAKE_SPEECH_LOG" | grep -q ' DeInitSpeech$' || fail "DeInitSpeech not last"
 grep -q ' StopSpeech$' "$VOKARION_FAKE_SPEECH_LOG" && fail "StopSpeech before DeInitSpeech"
 echo "startup end to end: passed"
