@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+// The program's pictures, built into it as data from the committed files in this folder.
+namespace vk::resources {
+
+std::span<const std::uint8_t> speakButtonPng();  // speak.png: 190 x 50, 8-bit RGB
+std::span<const std::uint8_t> stopButtonPng();   // stop.png: 217 x 50, 8-bit RGB
+std::span<const std::uint8_t> warningIcon();     // warning.ico: 32-bit, 16 to 128 pixels
+std::span<const std::uint8_t> reportIcon();      // report.ico: 16 in 256 colours, 32-bit 16 to 128
+std::span<const std::uint8_t> programIcon();     // vokarion.ico: 32-bit, 48, 32 and 16 pixels
+
+}  // namespace vk::resources
