@@ -28,7 +28,8 @@ class EspeakEngine {
     int sampleRate() const { return sampleRate_; }
 
     // Speaks one UTF-8 chunk into `sink`. `pauseAtEnd` ends it with the pause
-    // of a clause end, as when the text went on. False when `sink` broke off.
+    // its last punctuation calls for, as when the text went on. False when
+    // `sink` broke off.
     bool speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink);
 
     // Releases espeak-ng's data. Only when the library is unloaded and no

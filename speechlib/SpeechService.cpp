@@ -15,11 +15,11 @@ namespace {
 // How long stop() waits for the engine to confirm that output has ended.
 // Far beyond what the engine needs; it only keeps a hanging sound server from
 // freezing the caller.
-constexpr auto kStopWait = std::chrono::milliseconds(250);
+constexpr auto kStopWait = std::chrono::milliseconds(500);
 
 struct Chunk {
-    std::string text;
-    bool last = false;
+    TextChunk part;
+    bool last = false;  // of the request's text
 };
 
 }  // namespace
@@ -183,7 +183,7 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
             request.chunks.pop_front();
         }
         preparerWake_.notify_one();
-        if (!engine.speak(chunk.text, !chunk.last, sink) || chunk.last) break;
+        if (!engine.speak(chunk.part.text, chunk.part.pauseAfter, sink) || chunk.last) break;
     }
     output.end(interrupted);
 }
@@ -201,7 +201,7 @@ void SpeechService::runPreparer() {
         TextChunker chunker(request->text);
         while (!superseded(*request)) {
             lock.unlock();
-            std::optional<std::string> text = chunker.next();
+            std::optional<TextChunk> text = chunker.next();
             const bool last = !text || chunker.done();
             lock.lock();
             if (text) request->chunks.push_back({std::move(*text), last});

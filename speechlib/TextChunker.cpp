@@ -7,6 +7,17 @@
 
 namespace vk::speechlib {
 
+namespace {
+
+// How far past the wanted size a better cut is looked for.
+std::size_t searchReach(std::size_t target) {
+    return target + std::max<std::size_t>(target / 2, 128);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
 void TextChunker::convert(std::size_t bytes) {
     const std::size_t from = window_.size();
     const std::string_view part = input_.substr(converted_, bytes);
@@ -17,27 +28,76 @@ void TextChunker::convert(std::size_t bytes) {
     std::replace(window_.begin() + static_cast<std::ptrdiff_t>(from), window_.end(), '\0', ' ');
 }
 
-std::optional<std::string> TextChunker::next() {
+TextChunker::Boundary TextChunker::boundaryAt(std::size_t cut) const {
+    std::size_t i = cut;
+    while (i > 0 && isBlank(window_[i - 1])) {
+        if (window_[i - 1] == '\n' || window_[i - 1] == '\r') return Boundary::kSentence;
+        --i;
+    }
+    if (i == 0) return Boundary::kWords;
+    switch (window_[i - 1]) {
+        case '.':
+        case '!':
+        case '?':
+        case ':':
+            return Boundary::kSentence;
+        case ',':
+        case ';':
+        case ')':
+        case '"':
+            return Boundary::kClause;
+        default:
+            return Boundary::kWords;
+    }
+}
+
+// The best cut the normaliser allows between the wanted size and a little
+// beyond; empty when it allows none in the text converted so far.
+std::optional<std::size_t> TextChunker::chooseCut() const {
+    const bool all = converted_ == input_.size();
+    // Cuts near the end of what is converted may only look safe.
+    const std::size_t trusted = all ? window_.size() : window_.size() - kLookahead;
+    std::optional<std::size_t> best;
+    Boundary bestBoundary = Boundary::kWords;
+    for (std::size_t cut = std::max(normalizerCutPoint(window_, target_), target_); cut <= trusted;
+         cut = std::max(normalizerCutPoint(window_, cut + 1), cut + 1)) {
+        if (cut >= window_.size()) return best ? best : std::optional(window_.size());
+        const Boundary boundary = boundaryAt(cut);
+        if (!best || boundary > bestBoundary) {
+            best = cut;
+            bestBoundary = boundary;
+        }
+        if (boundary == Boundary::kSentence || cut >= searchReach(target_)) break;
+    }
+    return best;
+}
+
+std::optional<TextChunk> TextChunker::next() {
     while (!done()) {
         const bool all = converted_ == input_.size();
-        if (!all && window_.size() < target_ + kLookahead) {
-            convert(target_ + kLookahead - window_.size());
+        const std::size_t wanted = searchReach(target_) + kLookahead;
+        if (!all && window_.size() < wanted) {
+            convert(wanted - window_.size());
             continue;
         }
         std::size_t cut = window_.size();
         if (window_.size() > target_) {
-            cut = std::clamp<std::size_t>(normalizerCutPoint(window_, target_), target_,
-                                          window_.size());
-            if (!all && cut + kLookahead > window_.size()) {
-                // No safe cut in what is converted: take in more text.
+            const auto chosen = chooseCut();
+            if (!chosen) {
+                // No cut allowed in what is converted: take in more text.
                 convert(window_.size());
                 continue;
             }
+            cut = *chosen;
         }
-        std::string chunk = normalizeGerman(std::string_view(window_).substr(0, cut));
+        TextChunk chunk{normalizeGerman(std::string_view(window_).substr(0, cut)), false};
+        chunk.pauseAfter = cut < window_.size() && boundaryAt(cut) != Boundary::kWords;
         window_.erase(0, cut);
         target_ = std::min(target_ * 4, kLargestChunk);
-        if (!chunk.empty()) return chunk;
+        if (!chunk.text.empty()) {
+            if (done()) chunk.pauseAfter = false;
+            return chunk;
+        }
     }
     return std::nullopt;
 }

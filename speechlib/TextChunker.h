@@ -2,7 +2,10 @@
 // Cuts a Windows-1252 text into normalised UTF-8 chunks for the engine. Only as
 // much of the text is converted as the next chunk needs, so a long text starts
 // as fast as a short one. The first chunk is small, for a quick first sound;
-// later ones grow, so that the engine seldom waits for the next.
+// later ones grow, so that the engine seldom waits for the next. Cuts are made
+// only where the normaliser allows them; among those, near the wanted size, a
+// line break or punctuation is preferred to a blank between two words, since
+// the engine ends every chunk as it ends a clause.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,10 +13,16 @@
 
 namespace vk::speechlib {
 
+struct TextChunk {
+    std::string text;  // normalised UTF-8
+    // The text goes on after a line break or punctuation: the engine pauses
+    // there as within a text. Not so between two words, nor at the end.
+    bool pauseAfter = false;
+};
+
 class TextChunker {
   public:
-    // Where the first chunk should end, in UTF-8 bytes; the normaliser chooses
-    // the exact cut at or after it.
+    // Where the first chunk should end, in UTF-8 bytes.
     static constexpr std::size_t kFirstChunk = 200;
     static constexpr std::size_t kLargestChunk = 64 * 1024;
     // Converted text kept beyond a cut, so that the normaliser never judges a
@@ -23,15 +32,19 @@ class TextChunker {
     // `win1252` must outlive the chunker.
     explicit TextChunker(std::string_view win1252) : input_(win1252) {}
 
-    // The next chunk, normalised; empty at the end of the text.
-    std::optional<std::string> next();
+    // The next chunk; empty at the end of the text.
+    std::optional<TextChunk> next();
     // True when next() has nothing more to give.
     bool done() const { return window_.empty() && converted_ == input_.size(); }
     // Bytes of the input converted so far.
     std::size_t converted() const { return converted_; }
 
   private:
+    enum class Boundary { kWords, kClause, kSentence };
+
     void convert(std::size_t bytes);
+    std::optional<std::size_t> chooseCut() const;
+    Boundary boundaryAt(std::size_t cut) const;
 
     std::string_view input_;
     std::size_t converted_ = 0;
