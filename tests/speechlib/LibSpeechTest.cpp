@@ -1,0 +1,366 @@
+// The built libSpeech.so, loaded by its path as the program loads it. Its
+// audio goes into a WAV file in a folder of each test's own; each test runs in
+// a process of its own, so the environment it sets is its own too.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "WavReader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vk::speechlib::test::readWav;
+using vk::speechlib::test::WavContents;
+
+struct SpeechApi {
+    std::int32_t (*InitSpeech)() = nullptr;
+    std::int32_t (*PlaySpeech)(const char*, std::int32_t) = nullptr;
+    std::int32_t (*StopSpeech)() = nullptr;
+    std::int32_t (*DeInitSpeech)() = nullptr;
+};
+
+const SpeechApi* loadApi() {
+    static const SpeechApi* api = []() -> const SpeechApi* {
+        void* library = dlopen(SPEECH_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static SpeechApi loaded;
+        loaded.InitSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "InitSpeech"));
+        loaded.PlaySpeech = reinterpret_cast<std::int32_t (*)(const char*, std::int32_t)>(
+            dlsym(library, "PlaySpeech"));
+        loaded.StopSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "StopSpeech"));
+        loaded.DeInitSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "DeInitSpeech"));
+        return &loaded;
+    }();
+    return api;
+}
+
+// Windows-1252, as the program hands its texts over.
+constexpr std::string_view kGreeting =
+    "Guten Tag! Sch\xF6ne Gr\xFC\xDF"
+    "e aus M\xFCnchen und K\xF6ln.";
+constexpr std::string_view kShort = "Hallo Welt.";
+
+// Words per minute: fast speech, short files. Faster still, espeak-ng switches
+// to a time stretcher and synthesises several times slower.
+constexpr int kRate = 400;
+constexpr int kWordsPerSentence = 9;
+
+// A text far longer than any test waits for: minutes of speech even at the
+// fastest rate.
+std::string longText(int sentences) {
+    std::string text;
+    for (int i = 1; i <= sentences; ++i) {
+        text += "Der Zug nach K\xF6ln f\xE4hrt heute etwas sp\xE4ter ab. ";
+        if (i % 4 == 0) text += "\r\n";
+    }
+    return text;
+}
+
+// Seconds the long text needs at least: its words at the rate, without pauses.
+double leastSeconds(int sentences) { return sentences * kWordsPerSentence * 60.0 / kRate; }
+
+std::uintmax_t sizeOf(const fs::path& file) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    return error ? 0 : size;
+}
+
+// Waits until the file holds more than `bytes` bytes.
+bool waitForSize(const fs::path& file, std::uintmax_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (sizeOf(file) <= bytes) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Waits until an output has ended: the file holds more samples than
+// `samplesBefore`, has stopped growing and its header states its sizes.
+WavContents waitForEnd(const fs::path& file, std::size_t samplesBefore) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::uintmax_t last = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(40ms);
+        const std::uintmax_t size = sizeOf(file);
+        if (size == last && size > 44 + 2 * samplesBefore) {
+            WavContents wav = readWav(file);
+            if (wav.valid()) return wav;
+        }
+        last = size;
+    }
+    return readWav(file);
+}
+
+class LibSpeech : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        api_ = loadApi();
+        ASSERT_NE(api_, nullptr) << dlerror();
+        std::string pattern = (fs::temp_directory_path() / "vokarion-speech-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        wav_ = folder_ / "speech.wav";
+        useWav(wav_);
+        setenv("VOKARION_SPEECH_RATE", std::to_string(kRate).c_str(), 1);
+        unsetenv("VOKARION_SPEECH_VOICE");
+    }
+    void TearDown() override {
+        if (api_) api_->DeInitSpeech();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static void useWav(const fs::path& file) { setenv("VOKARION_SPEECH_WAV", file.c_str(), 1); }
+    std::int32_t init() { return api_->InitSpeech(); }
+    std::int32_t play(std::string_view text) {
+        return api_->PlaySpeech(text.data(), static_cast<std::int32_t>(text.size()));
+    }
+    // Seconds of `text` spoken alone, into a file of its own.
+    double secondsAlone(std::string_view text) {
+        const fs::path file = folder_ / "alone.wav";
+        useWav(file);
+        EXPECT_NE(init(), 0);
+        EXPECT_EQ(play(text), 0);
+        const double seconds = waitForEnd(file, 0).seconds();
+        api_->DeInitSpeech();
+        useWav(wav_);
+        return seconds;
+    }
+
+    const SpeechApi* api_ = nullptr;
+    fs::path folder_;
+    fs::path wav_;
+};
+
+TEST_F(LibSpeech, SpeaksGermanIntoTheWavFile) {
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(kGreeting), 0);
+    const WavContents wav = waitForEnd(wav_, 0);
+    ASSERT_TRUE(wav.valid()) << "file " << wav.fileSize << ", RIFF " << wav.riffSize << ", data "
+                             << wav.dataSize;
+    EXPECT_EQ(wav.sampleRate, 22050u);
+    EXPECT_GT(wav.seconds(), 1.0);
+    EXPECT_LT(wav.seconds(), 10.0);
+    EXPECT_GT(vk::speechlib::test::rms(wav.samples), 300.0);
+    EXPECT_GT(vk::speechlib::test::peak(wav.samples), 3000);
+
+    // An independent reader agrees.
+    if (std::system("command -v sox >/dev/null 2>&1") != 0) return;
+    const std::string command = "sox '" + wav_.string() + "' -n stat 2>&1";
+    FILE* sox = popen(command.c_str(), "r");
+    ASSERT_NE(sox, nullptr);
+    std::string report;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, sox)) report += buffer;
+    ASSERT_EQ(pclose(sox), 0) << report;
+    const auto value = [&](const std::string& label) {
+        const auto at = report.find(label);
+        return at == std::string::npos ? -1.0 : std::stod(report.substr(report.find(':', at) + 1));
+    };
+    EXPECT_NEAR(value("Length (seconds)"), wav.seconds(), 0.01) << report;
+    EXPECT_GT(value("RMS     amplitude"), 0.01) << report;
+}
+
+TEST_F(LibSpeech, LeavesTheProgramsLocaleAlone) {
+    // espeak-ng switches the process to a UTF-8 character locale when it loads.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(kShort), 0);
+    EXPECT_TRUE(waitForEnd(wav_, 0).valid());
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+}
+
+TEST_F(LibSpeech, RefusesWhatItCannotSpeak) {
+    // Not initialised: refused, and stopping or ending is harmless.
+    EXPECT_NE(play(kShort), 0);
+    EXPECT_EQ(api_->StopSpeech(), 0);
+    EXPECT_EQ(api_->DeInitSpeech(), 0);
+    EXPECT_FALSE(fs::exists(wav_));
+
+    ASSERT_NE(init(), 0);
+    EXPECT_NE(api_->PlaySpeech(nullptr, 5), 0);
+    EXPECT_NE(api_->PlaySpeech("Hallo", -1), 0);
+    EXPECT_EQ(api_->StopSpeech(), 0);  // nothing spoken
+    EXPECT_EQ(play(""), 0);            // nothing to say, but no refusal
+    api_->DeInitSpeech();
+    const WavContents wav = readWav(wav_);
+    EXPECT_TRUE(wav.valid());
+    EXPECT_EQ(wav.dataSize, 0u);
+}
+
+TEST_F(LibSpeech, SpeaksExactlyTheGivenBytes) {
+    setenv("VOKARION_SPEECH_RATE", "200", 1);  // long enough to tell the texts apart
+    const double alone = secondsAlone("Hallo Welt");
+    ASSERT_GT(alone, 0.4);
+
+    ASSERT_NE(init(), 0);
+    // The length counts, not a terminating zero; the text is copied at once.
+    std::string buffer = "Hallo Welt, und danach noch sehr viel mehr, das niemand hört";
+    ASSERT_EQ(api_->PlaySpeech(buffer.data(), 10), 0);
+    buffer.assign(buffer.size(), 'x');
+    const WavContents first = waitForEnd(wav_, 0);
+    // A zero byte inside the text does not end it.
+    ASSERT_EQ(play(std::string_view("Hallo\0Welt", 10)), 0);
+    const WavContents second = waitForEnd(wav_, first.samples.size());
+
+    ASSERT_TRUE(second.valid());
+    const double firstSeconds = first.seconds();
+    const double secondSeconds = second.seconds() - first.seconds();
+    EXPECT_NEAR(firstSeconds, alone, alone * 0.15);
+    EXPECT_NEAR(secondSeconds, alone, alone * 0.15);
+}
+
+TEST_F(LibSpeech, StopEndsTheOutputAtOnce) {
+    constexpr int kSentences = 12000;
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(longText(kSentences)), 0);
+    // Deep into the text, where the engine works on large pieces of it.
+    ASSERT_TRUE(waitForSize(wav_, 36u << 20));
+    EXPECT_EQ(api_->StopSpeech(), 0);
+
+    // StopSpeech returns when the output has ended.
+    const WavContents wav = readWav(wav_);
+    ASSERT_TRUE(wav.valid()) << "file " << wav.fileSize << ", data " << wav.dataSize;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sizeOf(wav_), wav.fileSize) << "the file grows after StopSpeech";
+    EXPECT_LT(wav.seconds(), leastSeconds(kSentences) / 4);
+
+    EXPECT_EQ(api_->StopSpeech(), 0);  // again, with nothing spoken
+    EXPECT_EQ(sizeOf(wav_), wav.fileSize);
+}
+
+TEST_F(LibSpeech, AppendsEveryOutputToTheFile) {
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(kGreeting), 0);
+    const WavContents first = waitForEnd(wav_, 0);
+    ASSERT_EQ(play(kShort), 0);
+    const WavContents second = waitForEnd(wav_, first.samples.size());
+    // A later start takes up the file of an earlier one.
+    api_->DeInitSpeech();
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(kShort), 0);
+    const WavContents third = waitForEnd(wav_, second.samples.size());
+
+    for (const WavContents* wav : {&first, &second, &third}) EXPECT_TRUE(wav->valid());
+    ASSERT_GT(second.samples.size(), first.samples.size());
+    ASSERT_GT(third.samples.size(), second.samples.size());
+    EXPECT_TRUE(std::equal(first.samples.begin(), first.samples.end(), second.samples.begin()));
+    EXPECT_TRUE(std::equal(second.samples.begin(), second.samples.end(), third.samples.begin()));
+}
+
+TEST_F(LibSpeech, NewTextReplacesTheRunningOutput) {
+    constexpr int kSentences = 2000;
+    const double shortAlone = secondsAlone(kShort);
+
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(longText(kSentences)), 0);
+    ASSERT_TRUE(waitForSize(wav_, 44));
+    ASSERT_EQ(play(kShort), 0);
+    const WavContents wav = waitForEnd(wav_, 0);
+
+    ASSERT_TRUE(wav.valid());
+    EXPECT_LT(wav.seconds(), leastSeconds(kSentences) / 4) << "the long text went on";
+    // The file ends with the new text: speech, not the silence of a cut-off.
+    const auto tail = static_cast<std::size_t>(shortAlone * 0.8 * wav.sampleRate);
+    ASSERT_GT(wav.samples.size(), tail);
+    const std::vector<std::int16_t> end(wav.samples.end() - static_cast<std::ptrdiff_t>(tail),
+                                        wav.samples.end());
+    EXPECT_GT(vk::speechlib::test::rms(end), 300.0);
+}
+
+TEST_F(LibSpeech, DeInitWhileSpeakingEndsOutputAndAllowsANewStart) {
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(longText(2000)), 0);
+    ASSERT_TRUE(waitForSize(wav_, 44));
+    EXPECT_EQ(api_->DeInitSpeech(), 0);
+
+    const WavContents stopped = readWav(wav_);
+    EXPECT_TRUE(stopped.valid());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(sizeOf(wav_), stopped.fileSize);
+
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(kShort), 0);
+    EXPECT_TRUE(waitForEnd(wav_, stopped.samples.size()).valid());
+}
+
+TEST_F(LibSpeech, RateComesFromTheEnvironment) {
+    const double fast = secondsAlone(kGreeting);
+    setenv("VOKARION_SPEECH_RATE", "150", 1);
+    const double slow = secondsAlone(kGreeting);
+    EXPECT_GT(slow, fast * 2);
+}
+
+// Init fails cleanly for each missing part, and a later start with the part
+// in place succeeds. Separate tests: espeak-ng's data stay loaded for the
+// process once found.
+TEST_F(LibSpeech, InitFailsWithoutVoiceData) {
+    const fs::path data = folder_ / "no-data";
+    fs::create_directories(data / "espeak-ng-data");
+    setenv("ESPEAK_DATA_PATH", data.c_str(), 1);
+    EXPECT_EQ(init(), 0);
+    EXPECT_NE(play(kShort), 0);
+    unsetenv("ESPEAK_DATA_PATH");
+    EXPECT_NE(init(), 0);
+}
+
+TEST_F(LibSpeech, InitFailsForAnUnknownVoice) {
+    setenv("VOKARION_SPEECH_VOICE", "xx-keine-stimme", 1);
+    EXPECT_EQ(init(), 0);
+    unsetenv("VOKARION_SPEECH_VOICE");
+    EXPECT_NE(init(), 0);
+}
+
+TEST_F(LibSpeech, InitFailsWhenTheWavFileCannotBeWritten) {
+    useWav(folder_ / "missing-folder" / "speech.wav");
+    EXPECT_EQ(init(), 0);
+}
+
+TEST_F(LibSpeech, InitFailsWithoutSoundOutput) {
+    unsetenv("VOKARION_SPEECH_WAV");
+    // No sound server at this address, and an ALSA without devices.
+    setenv("PULSE_SERVER", ("unix:" + (folder_ / "no-server").string()).c_str(), 1);
+    const fs::path alsa = folder_ / "alsa.conf";
+    std::ofstream(alsa).put('\n');
+    setenv("ALSA_CONFIG_PATH", alsa.c_str(), 1);
+    EXPECT_EQ(init(), 0);
+}
+
+TEST_F(LibSpeech, PlaysThroughTheSoundServer) {
+    if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
+    unsetenv("VOKARION_SPEECH_WAV");
+    ASSERT_NE(init(), 0);
+
+    // Record what reaches the default output while the greeting is spoken.
+    FILE* recorder = popen(
+        "timeout 5 parec --raw --format=s16le --rate=22050 --channels=1 -d @DEFAULT_MONITOR@ "
+        "2>/dev/null",
+        "r");
+    ASSERT_NE(recorder, nullptr);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(play(kGreeting), 0);
+    std::vector<std::int16_t> recorded;
+    std::int16_t block[4096];
+    for (std::size_t n; (n = fread(block, sizeof block[0], std::size(block), recorder)) > 0;)
+        recorded.insert(recorded.end(), block, block + n);
+    pclose(recorder);
+    EXPECT_EQ(api_->StopSpeech(), 0);
+
+    EXPECT_GT(vk::speechlib::test::peak(recorded), 3000) << recorded.size() << " samples recorded";
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+# The speech library: its units on their own, and the built libSpeech.so
+# loaded by its path, speaking into WAV files (and, where a sound server is
+# running, into that).
+vokarion_test(speechlib_units_test TextChunkerTest.cpp WavOutputTest.cpp)
+target_link_libraries(speechlib_units_test PRIVATE
+    vk_speechlib_core vk_german_normalizer vk_platform_text)
+
+vokarion_test(speechlib_library_test LibSpeechTest.cpp)
+target_compile_definitions(speechlib_library_test PRIVATE
+    SPEECH_LIBRARY_PATH="$<TARGET_FILE:Speech>")
+target_link_libraries(speechlib_library_test PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(speechlib_library_test Speech)
+
+add_test(NAME speechlib_exports_only_the_entry_points
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Speech>
+            -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
