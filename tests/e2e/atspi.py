@@ -3,6 +3,7 @@
 
   atspi.py status            the text of the status bar's message field
   atspi.py find ROLE NAME    exit 0 when an object with that role and name exists
+  atspi.py input             the text of the input field, as Python repr
   atspi.py dump              the whole tree
 """
 import sys
@@ -44,6 +45,13 @@ def main():
                 print(texts[-1] if texts else "")
                 return
         sys.exit("no status bar")
+    elif command == "input":
+        for node, _ in walk(app):
+            if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                text = node.queryText()
+                print(repr(text.getText(0, text.characterCount)))
+                return
+        sys.exit("no input field")
     elif command == "find":
         role, name = sys.argv[2], sys.argv[3]
         for node, _ in walk(app):

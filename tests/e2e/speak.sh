@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Speaking with the real speech library into a WAV file: a German sentence with
+# %DATUM% typed into the real window, F5 speaks it and reports the expanded
+# text, Enter speaks again without adding a line break.
+#   speak.sh VOKARION X11-CLOSE
+source "$(dirname "$0")/e2e-lib.sh"
+e2e_enter "$@"
+program=$1 close=$2
+
+export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
+wav_samples() { [ -s "$VOKARION_SPEECH_WAV" ] && soxi -s "$VOKARION_SPEECH_WAV" 2>/dev/null || echo 0; }
+# Waits until the WAV file has stopped growing; leaves its sample count in $samples.
+wav_settle() {
+    local last=-1
+    for _ in $(seq 100); do
+        samples=$(wav_samples)
+        [ "$samples" = "$last" ] && [ "$samples" != 0 ] && return 0
+        last=$samples
+        sleep 0.2
+    done
+    fail "speech output did not end"
+}
+# The loudness (RMS amplitude) of the samples after the first $1.
+rms_after() { sox "$VOKARION_SPEECH_WAV" -n trim "${1}s" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+
+e2e_start "$program"
+wav_settle  # the welcome text
+welcome=$samples
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 100)) $((Y + 100)) click 1
+sentence="Heute ist der %DATUM%, schön."
+# xdotool puts an umlaut on a spare key for a moment; typed faster than the
+# program takes that key-map change, the umlaut would be lost.
+LC_ALL=C.UTF-8 xdotool type --delay 60 "$sentence"
+e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' input)\" = \"'$sentence'\" ]" ||
+    fail "typed text reads $(atspi input)"
+
+today=$(date +%d.%m.%Y)
+xdotool key F5
+expected="Sprachausgabe ausgeführt: Heute ist der $today, schön."
+e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' status | grep -qxE '\[[0-9]{2}:[0-9]{2}:[0-9]{2}\] $expected'" ||
+    fail "status bar reads '$(status_text)'"
+wav_settle
+first=$samples
+[ "$first" -gt "$welcome" ] || fail "WAV did not grow"
+loudness=$(rms_after "$welcome")
+awk -v r="$loudness" 'BEGIN { exit !(r > 0.01) }' || fail "spoken sentence is silent (RMS $loudness)"
+
+xdotool key Return
+e2e_until bash -c "[ \$(soxi -s '$VOKARION_SPEECH_WAV') -gt $first ]" || fail "Enter spoke nothing"
+wav_settle
+[ "$(atspi input)" = "'$sentence'" ] || fail "input field now reads $(atspi input)"
+loudness=$(rms_after "$first")
+awk -v r="$loudness" 'BEGIN { exit !(r > 0.01) }' || fail "second output is silent (RMS $loudness)"
+
+"$close" "$window"
+e2e_wait_exit
+[ "$app_status" = 0 ] || fail "exit status $app_status"
+echo "speak end to end: passed ($welcome, $first, $samples samples)"
