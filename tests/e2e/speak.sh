@@ -2,10 +2,10 @@
 # Speaking with the real speech library into a WAV file: a German sentence with
 # %DATUM% typed into the real window, F5 speaks it and reports the expanded
 # text, Enter speaks again without adding a line break.
-#   speak.sh VOKARION X11-CLOSE
+#   speak.sh VOKARION X11-CLOSE SCREENSHOT
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
-program=$1 close=$2
+program=$1 close=$2 screenshot=$3
 
 export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
 wav_samples() { [ -s "$VOKARION_SPEECH_WAV" ] && soxi -s "$VOKARION_SPEECH_WAV" 2>/dev/null || echo 0; }
@@ -41,6 +41,7 @@ xdotool key F5
 expected="Sprachausgabe ausgeführt: Heute ist der $today, schön."
 e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' status | grep -qxE '\[[0-9]{2}:[0-9]{2}:[0-9]{2}\] $expected'" ||
     fail "status bar reads '$(status_text)'"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshot" || fail "no screenshot"
 wav_settle
 first=$samples
 [ "$first" -gt "$welcome" ] || fail "WAV did not grow"
