@@ -1,10 +1,9 @@
-#include "ui/MainWindow.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/support/Fixtures.h"
 #include "ui/Ids.h"
+#include "ui/MainWindow.h"
 
 namespace vk {
 namespace {
@@ -16,7 +15,7 @@ using toolkit::Rect;
 using toolkit::ScriptedToolkit;
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void build() {
         ui::CreateContextMenu(tk);
         ui::CreateMainWindow(tk);
@@ -28,13 +27,25 @@ protected:
 
 TEST_F(MainWindowTest, BuildsEverythingInOrder) {
     build();
-    const std::vector<std::string> order = {
-        "createPopupMenu 11", "openWindow 0", "setWindowIcon 0", "createControl 1",
-        "createControl 2", "createControl 3", "createControl 4", "disable 4",
-        "createMenuBar 10", "addShortcut 0 19", "addShortcut 0 29", "createStatusBar 9",
-        "setStatusFields 9", "setStatusText 9 1", "setMinimumClientSize 0",
-        "acceptWindowDrops 0 files", "acceptControlDrops 1 files", "acceptWindowDrops 0 text",
-        "acceptControlDrops 1 text"};
+    const std::vector<std::string> order = {"createPopupMenu 11",
+                                            "openWindow 0",
+                                            "setWindowIcon 0",
+                                            "createControl 1",
+                                            "createControl 2",
+                                            "createControl 3",
+                                            "createControl 4",
+                                            "disable 4",
+                                            "createMenuBar 10",
+                                            "addShortcut 0 19",
+                                            "addShortcut 0 29",
+                                            "createStatusBar 9",
+                                            "setStatusFields 9",
+                                            "setStatusText 9 1",
+                                            "setMinimumClientSize 0",
+                                            "acceptWindowDrops 0 files",
+                                            "acceptControlDrops 1 files",
+                                            "acceptWindowDrops 0 text",
+                                            "acceptControlDrops 1 text"};
     std::size_t last = 0;
     for (const auto& call : order) {
         std::size_t at = tk.callIndex(call);
@@ -62,9 +73,24 @@ TEST_F(MainWindowTest, WindowAndControls) {
         bool enabled;
     } expected[] = {
         {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, "", 0, true},
-        {ids::kTemplateBox, ControlKind::DropDownList, {5, 330, 413, 20}, "Liste der Vorlagen", 0, true},
-        {ids::kSpeakButton, ControlKind::ImageButton, {5, 360, 193, 53}, "Sprachausgabe starten", 5, true},
-        {ids::kStopButton, ControlKind::ImageButton, {200, 360, 220, 53}, "Sprachausgabe stoppen", 6, false},
+        {ids::kTemplateBox,
+         ControlKind::DropDownList,
+         {5, 330, 413, 20},
+         "Liste der Vorlagen",
+         0,
+         true},
+        {ids::kSpeakButton,
+         ControlKind::ImageButton,
+         {5, 360, 193, 53},
+         "Sprachausgabe starten",
+         5,
+         true},
+        {ids::kStopButton,
+         ControlKind::ImageButton,
+         {200, 360, 220, 53},
+         "Sprachausgabe stoppen",
+         6,
+         false},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.id);
@@ -87,17 +113,25 @@ TEST_F(MainWindowTest, WindowAndControls) {
 TEST_F(MainWindowTest, DefaultTemplatesWithFirstSelected) {
     build();
     const auto& box = tk.controls.at(ids::kTemplateBox);
-    EXPECT_EQ(box.entries, (std::vector<std::string>{"Hallo, mein Name ist Benutzer.",
-                                                     "Heute ist der 23.05.2009.", "Es ist 19:06."}));
+    EXPECT_EQ(box.entries,
+              (std::vector<std::string>{"Hallo, mein Name ist Benutzer.",
+                                        "Heute ist der 23.05.2009.", "Es ist 19:06."}));
     EXPECT_EQ(box.selected, 0);
 }
 
 TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
     build();
-    const std::vector<MenuItem> context = {
-        {21, "&Eingabefeld leeren"}, {22, "&Aktuelle Eingabe vorlesen"}, {23, "Als Vorlage &speichern"},
-        {0, ""}, {24, "&Ausschneiden"}, {25, "&Kopieren"}, {26, "&Einf\xFC" "gen"}, {0, ""},
-        {27, "Alles &markieren"}};
+    const std::vector<MenuItem> context = {{21, "&Eingabefeld leeren"},
+                                           {22, "&Aktuelle Eingabe vorlesen"},
+                                           {23, "Als Vorlage &speichern"},
+                                           {0, ""},
+                                           {24, "&Ausschneiden"},
+                                           {25, "&Kopieren"},
+                                           {26,
+                                            "&Einf\xFC"
+                                            "gen"},
+                                           {0, ""},
+                                           {27, "Alles &markieren"}};
     EXPECT_EQ(tk.popupMenus.at(ids::kContextMenu), context);
 
     const auto& bar = tk.menuBars.at(ids::kMenuBar);
@@ -111,15 +145,25 @@ TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
                                                    {0, ""},
                                                    {12, "&Beenden"}}));
     EXPECT_EQ(bar[1].text, "&Vorlagen");
-    EXPECT_EQ(bar[1].items, (std::vector<MenuItem>{{16, "Als &Vorlage \xFC" "bernehmen"},
+    EXPECT_EQ(bar[1].items, (std::vector<MenuItem>{{16,
+                                                    "Als &Vorlage \xFC"
+                                                    "bernehmen"},
                                                    {0, ""},
-                                                   {18, "Aktuelle Vorlage &l\xF6" "schen"},
-                                                   {15, "&Alle Vorlagen l\xF6" "schen"}}));
+                                                   {18,
+                                                    "Aktuelle Vorlage &l\xF6"
+                                                    "schen"},
+                                                   {15,
+                                                    "&Alle Vorlagen l\xF6"
+                                                    "schen"}}));
     EXPECT_EQ(bar[2].text, "&?");
     EXPECT_EQ(bar[2].items, (std::vector<MenuItem>{{14, "&Information"},
-                                                   {28, "&Schl\xFC" "sselw\xF6" "rter"}}));
-    EXPECT_EQ(tk.shortcuts, (std::map<toolkit::ShortcutKey, int>{{toolkit::ShortcutKey::F5, 19},
-                                                                  {toolkit::ShortcutKey::Enter, 29}}));
+                                                   {28,
+                                                    "&Schl\xFC"
+                                                    "sselw\xF6"
+                                                    "rter"}}));
+    EXPECT_EQ(tk.shortcuts,
+              (std::map<toolkit::ShortcutKey, int>{{toolkit::ShortcutKey::F5, 19},
+                                                   {toolkit::ShortcutKey::Enter, 29}}));
 }
 
 TEST_F(MainWindowTest, StatusBarAndMinimumSize) {
@@ -189,6 +233,7 @@ TEST_F(MainWindowTest, ContextMenuOpensAtThePointerAndMessagesGoOn) {
 
 // Window sizes as the user leaves them, with the layout that must follow.
 struct LayoutCase {
+    const char* name;
     int menuBar;
     int statusBar;
     toolkit::Size client;  // below the menu bar
@@ -215,14 +260,51 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, ResizeTest,
     ::testing::Values(
         // Opened size: input field and box stay where creation put them, the buttons go up to 355.
-        LayoutCase{20, 22, {425, 440}, {5, 10, 413, 315}, {5, 330, 413, 20}, {5, 355, 193, 53}, {200, 355, 220, 53}},
+        LayoutCase{"OpenedSize",
+                   20,
+                   22,
+                   {425, 440},
+                   {5, 10, 413, 315},
+                   {5, 330, 413, 20},
+                   {5, 355, 193, 53},
+                   {200, 355, 220, 53}},
         // 100 wider and 100 taller: widths and the bottom row follow, the top edge stays at 10.
-        LayoutCase{20, 22, {525, 540}, {5, 10, 513, 415}, {5, 430, 513, 20}, {5, 455, 193, 53}, {200, 455, 220, 53}},
-        // Minimum size (208 + status bar + menu bar): input 85 + 2 * menu bar, buttons at 125 + 2 * menu bar.
-        LayoutCase{20, 22, {425, 250}, {5, 10, 413, 125}, {5, 140, 413, 20}, {5, 165, 193, 53}, {200, 165, 220, 53}},
-        LayoutCase{25, 24, {425, 208 + 24 + 25}, {5, 10, 413, 135}, {5, 150, 413, 20}, {5, 175, 193, 53}, {200, 175, 220, 53}},
+        LayoutCase{"BiggerBy100",
+                   20,
+                   22,
+                   {525, 540},
+                   {5, 10, 513, 415},
+                   {5, 430, 513, 20},
+                   {5, 455, 193, 53},
+                   {200, 455, 220, 53}},
+        // Minimum size (208 + status bar + menu bar): input 85 + 2 * menu bar, buttons at 125 + 2 *
+        // menu bar.
+        LayoutCase{"MinimumSize",
+                   20,
+                   22,
+                   {425, 250},
+                   {5, 10, 413, 125},
+                   {5, 140, 413, 20},
+                   {5, 165, 193, 53},
+                   {200, 165, 220, 53}},
+        LayoutCase{"MinimumSizeOtherBars",
+                   25,
+                   24,
+                   {425, 208 + 24 + 25},
+                   {5, 10, 413, 135},
+                   {5, 150, 413, 20},
+                   {5, 175, 193, 53},
+                   {200, 175, 220, 53}},
         // Only wider.
-        LayoutCase{20, 22, {1000, 440}, {5, 10, 988, 315}, {5, 330, 988, 20}, {5, 355, 193, 53}, {200, 355, 220, 53}}));
+        LayoutCase{"OnlyWider",
+                   20,
+                   22,
+                   {1000, 440},
+                   {5, 10, 988, 315},
+                   {5, 330, 988, 20},
+                   {5, 355, 193, 53},
+                   {200, 355, 220, 53}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vk
