@@ -349,38 +349,38 @@ bool QtToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
 
 // --- Windows
 
-bool QtToolkit::openWindow(const WindowSpec& spec) {
-    if (!impl_->app || impl_->window(spec.id)) return false;
+bool QtToolkit::openWindow(const WindowSpec& layout) {
+    if (!impl_->app || impl_->window(layout.id)) return false;
     QWidget* owner = nullptr;
-    if (Impl::Window* o = impl_->window(spec.owner)) owner = o->top;
+    if (Impl::Window* o = impl_->window(layout.owner)) owner = o->top;
     auto* top = new qt::TopWindow(owner);
-    if (spec.style == WindowStyle::Dialog)
+    if (layout.style == WindowStyle::Dialog)
         top->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     else
         top->setWindowFlags(Qt::Window);
-    top->setWindowTitle(fromWin1252(spec.title));
+    top->setWindowTitle(fromWin1252(layout.title));
     auto* client = new qt::ClientArea;
     top->setCentralWidget(client);
-    QSize size(spec.clientSize.width, spec.clientSize.height);
-    if (spec.style == WindowStyle::Dialog)
+    QSize size(layout.clientSize.width, layout.clientSize.height);
+    if (layout.style == WindowStyle::Dialog)
         top->setFixedSize(size);
     else
         top->resize(size);
-    int id = spec.id;
+    int id = layout.id;
     Impl* impl = impl_.get();
     top->onCloseRequest = [impl, id] { impl->post({EventKind::Close, id, 0, {}}); };
     top->onDrop = [impl, id](DropData data) {
         impl->post({EventKind::WindowDrop, id, 0, std::move(data)});
     };
-    if (spec.style == WindowStyle::Main) {
+    if (layout.style == WindowStyle::Main) {
         QPointer<qt::TopWindow> guard(top);
         client->onResize = [impl, id, guard] {
             if (guard && !(guard->windowState() & Qt::WindowMinimized))
                 impl->post({EventKind::Size, id, 0, {}});
         };
     }
-    impl_->windows[id] = {spec.style, top, client, nullptr, {}};
+    impl_->windows[id] = {layout.style, top, client, nullptr, {}};
     centre(top, size);
     top->show();
     // The frame is known once shown (where the platform tells it at once).
@@ -453,14 +453,14 @@ int QtToolkit::menuBarHeight() {
 
 // --- Controls
 
-bool QtToolkit::createControl(int window, const ControlSpec& spec) {
+bool QtToolkit::createControl(int window, const ControlSpec& layout) {
     Impl::Window* w = impl_->window(window);
-    if (!w || impl_->controls.count(spec.id) || impl_->statusBars.count(spec.id)) return false;
+    if (!w || impl_->controls.count(layout.id) || impl_->statusBars.count(layout.id)) return false;
     Impl* impl = impl_.get();
-    int id = spec.id;
+    int id = layout.id;
     auto raise = [impl, window, id] { impl->post({EventKind::Control, window, id, {}}); };
     QWidget* widget = nullptr;
-    switch (spec.kind) {
+    switch (layout.kind) {
         case ControlKind::InputField: {
             auto* field = new qt::InputField(w->client);
             field->onContextMenu = [impl, id](QPoint at) { impl->contextMenu(id, at); };
@@ -472,7 +472,7 @@ bool QtToolkit::createControl(int window, const ControlSpec& spec) {
         }
         case ControlKind::DropDownList: {
             auto* list = new qt::DropDownList(w->client);
-            list->setFixedHeight(spec.rect.height);
+            list->setFixedHeight(layout.rect.height);
             list->onActivity = raise;
             QObject::connect(list, &QComboBox::activated, list, raise);
             widget = list;
@@ -489,20 +489,20 @@ bool QtToolkit::createControl(int window, const ControlSpec& spec) {
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             label->setWordWrap(true);
-            label->setText(fromWin1252Lines(spec.text));
+            label->setText(fromWin1252Lines(layout.text));
             label->setContextMenuPolicy(Qt::PreventContextMenu);
             widget = label;
             break;
         }
         case ControlKind::LinkLabel: {
             auto* link = new qt::LinkLabel(w->client);
-            link->setText(fromWin1252(spec.text));
+            link->setText(fromWin1252(layout.text));
             link->onClick = raise;
             widget = link;
             break;
         }
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(fromWin1252(spec.text), w->client);
+            auto* button = new QPushButton(fromWin1252(layout.text), w->client);
             button->setAutoDefault(false);
             button->setContextMenuPolicy(Qt::PreventContextMenu);
             QObject::connect(button, &QPushButton::clicked, button, raise);
@@ -510,9 +510,9 @@ bool QtToolkit::createControl(int window, const ControlSpec& spec) {
             break;
         }
     }
-    widget->setGeometry(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height);
+    widget->setGeometry(layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height);
     widget->show();
-    impl_->controls[id] = {window, spec.kind, widget, ownHandling};
+    impl_->controls[id] = {window, layout.kind, widget, ownHandling};
     return true;
 }
 

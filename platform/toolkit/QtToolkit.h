@@ -35,14 +35,14 @@ class QtToolkit final : public Toolkit {
     bool addImage(int id, const image::RgbImage& picture) override;
     bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
 
-    bool openWindow(const WindowSpec& spec) override;
+    bool openWindow(const WindowSpec& layout) override;
     void closeWindow(int window) override;
     void setWindowIcon(int window, std::span<const std::uint8_t> icoData) override;
     Size clientSize(int window) override;
     void setMinimumClientSize(int window, Size size) override;
     int menuBarHeight() override;
 
-    bool createControl(int window, const ControlSpec& spec) override;
+    bool createControl(int window, const ControlSpec& layout) override;
     Rect geometry(int control) override;
     void setGeometry(int control, Rect rect) override;
     std::string text(int control) override;

@@ -66,10 +66,10 @@ bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData
     return !icoData.empty();
 }
 
-bool ScriptedToolkit::openWindow(const WindowSpec& spec) {
-    record("openWindow " + num(spec.id));
+bool ScriptedToolkit::openWindow(const WindowSpec& layout) {
+    record("openWindow " + num(layout.id));
     if (failOpenWindow) return false;
-    windows[spec.id] = Window{spec, spec.clientSize, {}, false, {}};
+    windows[layout.id] = Window{layout, layout.clientSize, {}, false, {}};
     return true;
 }
 
@@ -91,14 +91,14 @@ void ScriptedToolkit::setMinimumClientSize(int window, Size size) {
     windows.at(window).minimumClientSize = size;
 }
 
-bool ScriptedToolkit::createControl(int window, const ControlSpec& spec) {
-    record("createControl " + num(spec.id));
+bool ScriptedToolkit::createControl(int window, const ControlSpec& layout) {
+    record("createControl " + num(layout.id));
     Control c;
     c.window = window;
-    c.spec = spec;
-    c.rect = spec.rect;
-    c.text = spec.text;
-    controls[spec.id] = c;
+    c.layout = layout;
+    c.rect = layout.rect;
+    c.text = layout.text;
+    controls[layout.id] = c;
     return true;
 }
 

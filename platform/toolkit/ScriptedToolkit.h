@@ -16,7 +16,7 @@ namespace vk::toolkit {
 class ScriptedToolkit final : public Toolkit {
 public:
     struct Window {
-        WindowSpec spec;
+        WindowSpec layout;
         Size clientSize;  // below the menu bar
         Size minimumClientSize;
         bool hasIcon = false;
@@ -24,7 +24,7 @@ public:
     };
     struct Control {
         int window = 0;
-        ControlSpec spec;
+        ControlSpec layout;
         Rect rect;
         std::string text;
         bool enabled = true;
@@ -108,13 +108,13 @@ public:
     void release() override;
     bool addImage(int id, const image::RgbImage& picture) override;
     bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
-    bool openWindow(const WindowSpec& spec) override;
+    bool openWindow(const WindowSpec& layout) override;
     void closeWindow(int window) override;
     void setWindowIcon(int window, std::span<const std::uint8_t> icoData) override;
     Size clientSize(int window) override;
     void setMinimumClientSize(int window, Size size) override;
     int menuBarHeight() override { return menuBarHeightValue; }
-    bool createControl(int window, const ControlSpec& spec) override;
+    bool createControl(int window, const ControlSpec& layout) override;
     Rect geometry(int control) override;
     void setGeometry(int control, Rect rect) override;
     std::string text(int control) override;

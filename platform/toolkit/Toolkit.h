@@ -118,7 +118,7 @@ public:
     virtual bool addIconImage(int id, std::span<const std::uint8_t> icoData) = 0;
 
     // Windows. A window opens centred on the whole screen and is shown at once.
-    virtual bool openWindow(const WindowSpec& spec) = 0;
+    virtual bool openWindow(const WindowSpec& layout) = 0;
     virtual void closeWindow(int window) = 0;
     virtual void setWindowIcon(int window, std::span<const std::uint8_t> icoData) = 0;
     // The client area below the menu bar (status bar included).
@@ -129,7 +129,7 @@ public:
     virtual int menuBarHeight() = 0;
 
     // Controls.
-    virtual bool createControl(int window, const ControlSpec& spec) = 0;
+    virtual bool createControl(int window, const ControlSpec& layout) = 0;
     virtual Rect geometry(int control) = 0;
     virtual void setGeometry(int control, Rect rect) = 0;
     virtual std::string text(int control) = 0;  // an input field gives CR LF line breaks

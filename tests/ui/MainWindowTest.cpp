@@ -59,9 +59,9 @@ TEST_F(MainWindowTest, BuildsEverythingInOrder) {
 TEST_F(MainWindowTest, WindowAndControls) {
     build();
     const auto& window = tk.windows.at(ids::kMainWindow);
-    EXPECT_EQ(window.spec.title, "Vokarion 1.6");
-    EXPECT_EQ(window.spec.clientSize, (toolkit::Size{425, 460}));
-    EXPECT_EQ(window.spec.style, toolkit::WindowStyle::Main);
+    EXPECT_EQ(window.layout.title, "Vokarion 1.6");
+    EXPECT_EQ(window.layout.clientSize, (toolkit::Size{425, 460}));
+    EXPECT_EQ(window.layout.style, toolkit::WindowStyle::Main);
     EXPECT_TRUE(window.hasIcon);
 
     const struct {
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, WindowAndControls) {
         SCOPED_TRACE(e.id);
         const auto& c = tk.controls.at(e.id);
         EXPECT_EQ(c.window, ids::kMainWindow);
-        EXPECT_EQ(c.spec.kind, e.kind);
+        EXPECT_EQ(c.layout.kind, e.kind);
         EXPECT_EQ(c.rect, e.rect);
         EXPECT_EQ(c.tooltip, e.tooltip);
         EXPECT_EQ(c.image, e.image);
