@@ -30,44 +30,48 @@ void SaveInputIfAny(toolkit::Toolkit& toolkit) {
     if (!toolkit.text(ids::kInputField).empty()) textfiles::SaveInput(toolkit);
 }
 
-void Speak(Program& program) { speech::SpeakInput(program.toolkit, program.speech, program.textToSpeak); }
+void Speak(Program& program) {
+    speech::SpeakInput(program.toolkit, program.speech, program.textToSpeak);
+}
 
 // Editing commands act on the input field wherever the focus is.
-void Edit(Program& program, EditCommand command) { program.toolkit.editCommand(ids::kInputField, command); }
+void Edit(Program& program, EditCommand command) {
+    program.toolkit.editCommand(ids::kInputField, command);
+}
 
 void DispatchControl(Program& program, int id) {
     auto& tk = program.toolkit;
     switch (id) {
-        case ids::kInputField:  break;
+        case ids::kInputField: break;
         case ids::kTemplateBox: templates::ApplyTemplate(tk); break;
         case ids::kSpeakButton: Speak(program); break;
-        case ids::kStopButton:  speech::StopCommand(program.speech); break;
-        default:                break;
+        case ids::kStopButton: speech::StopCommand(program.speech); break;
+        default: break;
     }
 }
 
 void DispatchCommand(Program& program, int id) {
     auto& tk = program.toolkit;
     switch (id) {
-        case ids::kCmdQuit:               Quit(program); break;
-        case ids::kCmdOpenTextFile:       textfiles::OpenTextFile(tk, 0, ""); break;
-        case ids::kCmdInformation:        ui::InformationCommand(tk); break;
+        case ids::kCmdQuit: Quit(program); break;
+        case ids::kCmdOpenTextFile: textfiles::OpenTextFile(tk, 0, ""); break;
+        case ids::kCmdInformation: ui::InformationCommand(tk); break;
         case ids::kCmdDeleteAllTemplates: templates::DeleteAllTemplates(tk); break;
-        case ids::kCmdAddTemplate:        templates::SaveAsTemplate(tk); break;
-        case ids::kCmdClearInput:         ClearInput(tk); break;
-        case ids::kCmdDeleteTemplate:     templates::DeleteTemplate(tk); break;
-        case ids::kCmdSpeak:              Speak(program); break;
-        case ids::kCmdSaveInput:          SaveInputIfAny(tk); break;
-        case ids::kCtxClearInput:         ClearInput(tk); break;
-        case ids::kCtxSpeak:              Speak(program); break;
-        case ids::kCtxAddTemplate:        templates::SaveAsTemplate(tk); break;
-        case ids::kCtxCut:                Edit(program, EditCommand::Cut); break;
-        case ids::kCtxCopy:               Edit(program, EditCommand::Copy); break;
-        case ids::kCtxPaste:              Edit(program, EditCommand::Paste); break;
-        case ids::kCtxSelectAll:          Edit(program, EditCommand::SelectAll); break;
-        case ids::kCmdKeywords:           ui::ShowKeywordHelp(tk); break;
-        case ids::kCmdSpeakEnter:         Speak(program); break;
-        default:                          break;
+        case ids::kCmdAddTemplate: templates::SaveAsTemplate(tk); break;
+        case ids::kCmdClearInput: ClearInput(tk); break;
+        case ids::kCmdDeleteTemplate: templates::DeleteTemplate(tk); break;
+        case ids::kCmdSpeak: Speak(program); break;
+        case ids::kCmdSaveInput: SaveInputIfAny(tk); break;
+        case ids::kCtxClearInput: ClearInput(tk); break;
+        case ids::kCtxSpeak: Speak(program); break;
+        case ids::kCtxAddTemplate: templates::SaveAsTemplate(tk); break;
+        case ids::kCtxCut: Edit(program, EditCommand::Cut); break;
+        case ids::kCtxCopy: Edit(program, EditCommand::Copy); break;
+        case ids::kCtxPaste: Edit(program, EditCommand::Paste); break;
+        case ids::kCtxSelectAll: Edit(program, EditCommand::SelectAll); break;
+        case ids::kCmdKeywords: ui::ShowKeywordHelp(tk); break;
+        case ids::kCmdSpeakEnter: Speak(program); break;
+        default: break;
     }
 }
 
@@ -75,13 +79,15 @@ void DispatchCommand(Program& program, int id) {
 
 void DispatchEvent(Program& program) {
     switch (program.current.kind) {
-        case EventKind::Control:     DispatchControl(program, program.current.id); break;
-        case EventKind::Menu:        DispatchCommand(program, program.current.id); break;
+        case EventKind::Control: DispatchControl(program, program.current.id); break;
+        case EventKind::Menu: DispatchCommand(program, program.current.id); break;
         case EventKind::WindowDrop:
-        case EventKind::ControlDrop: textfiles::HandleDrop(program.toolkit, program.current.drop); break;
-        case EventKind::Size:        ui::ResizeMainWindow(program.toolkit); break;
-        case EventKind::Close:       break;
-        case EventKind::Other:       break;
+        case EventKind::ControlDrop:
+            textfiles::HandleDrop(program.toolkit, program.current.drop);
+            break;
+        case EventKind::Size: ui::ResizeMainWindow(program.toolkit); break;
+        case EventKind::Close: break;
+        case EventKind::Other: break;
     }
 }
 

@@ -39,7 +39,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
 
     // 1. The toolkit. Without it there is no way to tell the user anything.
     if (!toolkit.init()) {
-        std::fprintf(stderr, "vokarion: die Oberfl\xE4" "che konnte nicht gestartet werden\n");
+        std::fprintf(stderr,
+                     "vokarion: die Oberfl\xE4"
+                     "che konnte nicht gestartet werden\n");
         return 1;
     }
 
@@ -51,7 +53,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
 
     // 3. The speech library; start-up goes on without it.
     if (!program.speech.open(speechLibraryName)) {
-        ShowStartupError(toolkit, -1, "Die Speech-Bibliothek konnte nicht ge\xF6" "ffnet werden.\r\r");
+        ShowStartupError(toolkit, -1,
+                         "Die Speech-Bibliothek konnte nicht ge\xF6"
+                         "ffnet werden.\r\r");
     }
 
     // 4.-6. Context menu, main window, input field hook.
@@ -65,7 +69,8 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
                          "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r");
     } else {
         // 8. The welcome text as it stands: no expansion, no status.
-        program.speech.PlaySpeech(kWelcomeText, static_cast<std::int32_t>(sizeof(kWelcomeText) - 1));
+        program.speech.PlaySpeech(kWelcomeText,
+                                  static_cast<std::int32_t>(sizeof(kWelcomeText) - 1));
 
         // 9.-10. The user's templates, then the event loop.
         templates::LoadTemplates(toolkit);

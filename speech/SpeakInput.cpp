@@ -20,12 +20,16 @@ void SpeakInput(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string& 
 
     // The library takes a 32-bit length; a text beyond that cannot be passed
     // whole, and a wrapped length would hand over a wrong one.
-    if (textToSpeak.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return;
+    if (textToSpeak.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return;
     const auto length = static_cast<std::int32_t>(textToSpeak.size());
     if (library.PlaySpeech(textToSpeak.c_str(), length) != 0) return;
 
     toolkit.setEnabled(ids::kStopButton, true);
-    status::ReportStatus(toolkit, "Sprachausgabe ausgef\xFC" "hrt: " + textToSpeak);
+    status::ReportStatus(toolkit,
+                         "Sprachausgabe ausgef\xFC"
+                         "hrt: " +
+                             textToSpeak);
 }
 
 void StopCommand(SpeechLibrary& library) { library.StopSpeech(); }

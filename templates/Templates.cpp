@@ -12,7 +12,8 @@ namespace vk::templates {
 void AddDefaultTemplates(toolkit::Toolkit& toolkit) {
     const os::LocalTime now = os::localTime();
     toolkit.comboAdd(ids::kTemplateBox, "Hallo, mein Name ist " + os::userName() + ".");
-    toolkit.comboAdd(ids::kTemplateBox, "Heute ist der " + text::formatDate("%dd.%mm.%yyyy", now) + ".");
+    toolkit.comboAdd(ids::kTemplateBox,
+                     "Heute ist der " + text::formatDate("%dd.%mm.%yyyy", now) + ".");
     toolkit.comboAdd(ids::kTemplateBox, "Es ist " + text::formatDate("%hh:%ii", now) + ".");
     toolkit.comboSelect(ids::kTemplateBox, 0);
 }

@@ -29,7 +29,9 @@ const std::vector<MenuItem> kContextMenuItems = {
     {kSeparator, ""},
     {ids::kCtxCut, "&Ausschneiden"},
     {ids::kCtxCopy, "&Kopieren"},
-    {ids::kCtxPaste, "&Einf\xFC" "gen"},
+    {ids::kCtxPaste,
+     "&Einf\xFC"
+     "gen"},
     {kSeparator, ""},
     {ids::kCtxSelectAll, "Alles &markieren"},
 };
@@ -44,13 +46,22 @@ const std::vector<MenuTitle> kMenuBarTitles = {
       {kSeparator, ""},
       {ids::kCmdQuit, "&Beenden"}}},
     {"&Vorlagen",
-     {{ids::kCmdAddTemplate, "Als &Vorlage \xFC" "bernehmen"},
+     {{ids::kCmdAddTemplate,
+       "Als &Vorlage \xFC"
+       "bernehmen"},
       {kSeparator, ""},
-      {ids::kCmdDeleteTemplate, "Aktuelle Vorlage &l\xF6" "schen"},
-      {ids::kCmdDeleteAllTemplates, "&Alle Vorlagen l\xF6" "schen"}}},
+      {ids::kCmdDeleteTemplate,
+       "Aktuelle Vorlage &l\xF6"
+       "schen"},
+      {ids::kCmdDeleteAllTemplates,
+       "&Alle Vorlagen l\xF6"
+       "schen"}}},
     {"&?",
      {{ids::kCmdInformation, "&Information"},
-      {ids::kCmdKeywords, "&Schl\xFC" "sselw\xF6" "rter"}}},
+      {ids::kCmdKeywords,
+       "&Schl\xFC"
+       "sselw\xF6"
+       "rter"}}},
 };
 
 }  // namespace
@@ -61,27 +72,36 @@ void CreateContextMenu(toolkit::Toolkit& toolkit) {
 
 int CreateMainWindow(toolkit::Toolkit& toolkit) {
     // 1. The window; without it there is nothing to build on.
-    const bool opened = toolkit.openWindow(
-        {ids::kMainWindow, "Vokarion 1.6", {kClientWidth, kClientHeight}, -1, toolkit::WindowStyle::Main});
+    const bool opened = toolkit.openWindow({ids::kMainWindow,
+                                            "Vokarion 1.6",
+                                            {kClientWidth, kClientHeight},
+                                            -1,
+                                            toolkit::WindowStyle::Main});
     if (opened) {
         toolkit.setWindowIcon(ids::kMainWindow, resources::programIcon());
 
         // 2. Input field.
-        toolkit.createControl(ids::kMainWindow, {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, ""});
+        toolkit.createControl(ids::kMainWindow,
+                              {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, ""});
 
         // 3. Template box, as wide as the input field measures now.
         const int inputWidth = toolkit.geometry(ids::kInputField).width;
-        toolkit.createControl(ids::kMainWindow, {ids::kTemplateBox, ControlKind::DropDownList, {5, 330, inputWidth, 20}, ""});
+        toolkit.createControl(
+            ids::kMainWindow,
+            {ids::kTemplateBox, ControlKind::DropDownList, {5, 330, inputWidth, 20}, ""});
         toolkit.setComboDropDownHeight(ids::kTemplateBox, 350);
         templates::AddDefaultTemplates(toolkit);
         toolkit.setTooltip(ids::kTemplateBox, "Liste der Vorlagen");
 
         // 4. Speak and stop buttons, 3 pixels larger than their pictures.
-        toolkit.createControl(ids::kMainWindow, {ids::kSpeakButton, ControlKind::ImageButton, {5, 360, 193, 53}, ""});
+        toolkit.createControl(ids::kMainWindow,
+                              {ids::kSpeakButton, ControlKind::ImageButton, {5, 360, 193, 53}, ""});
         toolkit.setImage(ids::kSpeakButton, ids::kImageSpeak);
         toolkit.setTooltip(ids::kSpeakButton, "Sprachausgabe starten");
         toolkit.setAccessibleText(ids::kSpeakButton, "Text sprechen", "Sprachausgabe starten");
-        toolkit.createControl(ids::kMainWindow, {ids::kStopButton, ControlKind::ImageButton, {200, 360, 220, 53}, ""});
+        toolkit.createControl(
+            ids::kMainWindow,
+            {ids::kStopButton, ControlKind::ImageButton, {200, 360, 220, 53}, ""});
         toolkit.setImage(ids::kStopButton, ids::kImageStop);
         toolkit.setTooltip(ids::kStopButton, "Sprachausgabe stoppen");
         toolkit.setAccessibleText(ids::kStopButton, "Sprache stoppen", "Sprachausgabe stoppen");
@@ -103,8 +123,8 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         // 9. Minimum size of the client area below the menu bar.
         const int minimumHeight = toolkit.geometry(ids::kTemplateBox).height +
                                   toolkit.geometry(ids::kSpeakButton).height +
-                                  toolkit.geometry(ids::kStatusBar).height + toolkit.menuBarHeight() +
-                                  135;
+                                  toolkit.geometry(ids::kStatusBar).height +
+                                  toolkit.menuBarHeight() + 135;
         toolkit.setMinimumClientSize(ids::kMainWindow, {kClientWidth, minimumHeight});
 
         // 10. Drop targets.
@@ -145,9 +165,8 @@ int ResizeMainWindow(toolkit::Toolkit& toolkit) {
 void InputFieldHook::install(toolkit::Toolkit& toolkit) {
     toolkit_ = &toolkit;
     previous_ = toolkit.replaceMessageHandler(
-        ids::kInputField, [this](int window, toolkit::Message message, std::intptr_t a, std::intptr_t b) {
-            return (*this)(window, message, a, b);
-        });
+        ids::kInputField, [this](int window, toolkit::Message message, std::intptr_t a,
+                                 std::intptr_t b) { return (*this)(window, message, a, b); });
 }
 
 std::intptr_t InputFieldHook::operator()(int window, toolkit::Message message, std::intptr_t a,

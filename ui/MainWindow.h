@@ -19,11 +19,12 @@ int ResizeMainWindow(toolkit::Toolkit& toolkit);
 // pointer on a context-menu request and passes every message on to the
 // handler it replaced.
 class InputFieldHook {
-public:
+  public:
     void install(toolkit::Toolkit& toolkit);
-    std::intptr_t operator()(int window, toolkit::Message message, std::intptr_t a, std::intptr_t b);
+    std::intptr_t operator()(int window, toolkit::Message message, std::intptr_t a,
+                             std::intptr_t b);
 
-private:
+  private:
     toolkit::Toolkit* toolkit_ = nullptr;
     toolkit::MessageHandler previous_;
 };

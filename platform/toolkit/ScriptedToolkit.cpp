@@ -37,7 +37,9 @@ std::intptr_t ScriptedToolkit::sendContextMenu(int id) {
     return c.handler ? c.handler(c.window, Message::ContextMenu, 0, 0) : 0;
 }
 
-bool ScriptedToolkit::hasCall(const std::string& call) const { return callIndex(call) != std::string::npos; }
+bool ScriptedToolkit::hasCall(const std::string& call) const {
+    return callIndex(call) != std::string::npos;
+}
 
 std::size_t ScriptedToolkit::callIndex(const std::string& call) const {
     auto it = std::find(calls.begin(), calls.end(), call);
@@ -127,7 +129,9 @@ void ScriptedToolkit::setEnabled(int id, bool enabled) {
 
 bool ScriptedToolkit::isEnabled(int id) { return control(id).enabled; }
 
-void ScriptedToolkit::setTooltip(int id, const std::string& tooltip) { control(id).tooltip = tooltip; }
+void ScriptedToolkit::setTooltip(int id, const std::string& tooltip) {
+    control(id).tooltip = tooltip;
+}
 
 void ScriptedToolkit::setAccessibleText(int id, const std::string& name,
                                         const std::string& description) {
@@ -173,14 +177,18 @@ std::string ScriptedToolkit::comboText(int id, int position) {
     return entries[static_cast<std::size_t>(position)];
 }
 
-void ScriptedToolkit::comboAdd(int id, const std::string& text) { control(id).entries.push_back(text); }
+void ScriptedToolkit::comboAdd(int id, const std::string& text) {
+    control(id).entries.push_back(text);
+}
 
 void ScriptedToolkit::comboRemove(int id, int position) {
     auto& c = control(id);
     if (position < 0 || position >= static_cast<int>(c.entries.size())) return;
     c.entries.erase(c.entries.begin() + position);
-    if (c.selected == position) c.selected = -1;
-    else if (c.selected > position) --c.selected;
+    if (c.selected == position)
+        c.selected = -1;
+    else if (c.selected > position)
+        --c.selected;
 }
 
 void ScriptedToolkit::comboClear(int id) {
@@ -195,16 +203,19 @@ void ScriptedToolkit::comboSelect(int id, int position) {
     c.selected = position >= 0 && position < static_cast<int>(c.entries.size()) ? position : -1;
 }
 
-void ScriptedToolkit::setComboDropDownHeight(int id, int height) { control(id).dropDownHeight = height; }
+void ScriptedToolkit::setComboDropDownHeight(int id, int height) {
+    control(id).dropDownHeight = height;
+}
 
 MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler handler) {
     record("replaceMessageHandler " + num(id));
     auto& c = control(id);
     if (!c.handler) {
         // The control's own handling: records what reached it.
-        c.handler = [this, id](int, Message message, std::intptr_t, std::intptr_t) -> std::intptr_t {
+        c.handler = [this, id](int, Message message, std::intptr_t,
+                               std::intptr_t) -> std::intptr_t {
             record(std::string("ownHandler ") + num(id) +
-                            (message == Message::ContextMenu ? " contextMenu" : " other"));
+                   (message == Message::ContextMenu ? " contextMenu" : " other"));
             return 0;
         };
     }
@@ -259,13 +270,13 @@ void ScriptedToolkit::setStatusIcon(int id, int field, int imageId) {
 
 void ScriptedToolkit::acceptWindowDrops(int window, DropKind kind) {
     record(std::string("acceptWindowDrops ") + num(window) +
-                    (kind == DropKind::Files ? " files" : " text"));
+           (kind == DropKind::Files ? " files" : " text"));
     windows.at(window).drops.insert(kind);
 }
 
 void ScriptedToolkit::acceptControlDrops(int id, DropKind kind) {
     record(std::string("acceptControlDrops ") + num(id) +
-                    (kind == DropKind::Files ? " files" : " text"));
+           (kind == DropKind::Files ? " files" : " text"));
     control(id).drops.insert(kind);
 }
 

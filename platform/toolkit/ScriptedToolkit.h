@@ -14,7 +14,7 @@
 namespace vk::toolkit {
 
 class ScriptedToolkit final : public Toolkit {
-public:
+  public:
     struct Window {
         WindowSpec layout;
         Size clientSize;  // below the menu bar
@@ -150,7 +150,7 @@ public:
                     MessageIcon icon) override;
     Event waitEvent() override;
 
-private:
+  private:
     void record(std::string call);
     Control& control(int id);
     Control missing_;

@@ -39,7 +39,7 @@ enum class DropKind { None, Files, Text };
 
 struct DropData {
     DropKind kind = DropKind::None;
-    std::string text;                         // a text drop, Windows-1252
+    std::string text;                          // a text drop, Windows-1252
     std::vector<std::filesystem::path> files;  // a file drop, native paths in drop order
 };
 
@@ -58,8 +58,8 @@ enum class WindowStyle {
 struct WindowSpec {
     int id = 0;
     std::string title;
-    Size clientSize;     // the client area, menu bar included
-    int owner = -1;      // owning window, -1 for none
+    Size clientSize;  // the client area, menu bar included
+    int owner = -1;   // owning window, -1 for none
     WindowStyle style = WindowStyle::Main;
 };
 
@@ -75,8 +75,8 @@ enum class ControlKind {
 struct ControlSpec {
     int id = 0;
     ControlKind kind = ControlKind::Label;
-    Rect rect;          // relative to the client area below the menu bar
-    std::string text;   // caption of labels and push buttons
+    Rect rect;         // relative to the client area below the menu bar
+    std::string text;  // caption of labels and push buttons
 };
 
 // A menu item; command 0 is a separator.
@@ -104,7 +104,7 @@ using MessageHandler =
     std::function<std::intptr_t(int window, Message message, std::intptr_t a, std::intptr_t b)>;
 
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
 
     // Start-up of the toolkit with drag-and-drop support; false when it cannot start.

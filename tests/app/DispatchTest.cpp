@@ -1,8 +1,6 @@
 // The event loop and the dispatch of every control and command id.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/Program.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
@@ -16,36 +14,24 @@ using toolkit::EventKind;
 using toolkit::ScriptedToolkit;
 
 class DispatchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        log = std::filesystem::temp_directory_path() /
-              ("vokarion-dispatch-" + std::to_string(::getpid()) + ".log");
-        std::filesystem::remove(log);
-        logEnv.emplace("VOKARION_FAKE_SPEECH_LOG", log.string());
         ui::CreateContextMenu(tk);
         ui::CreateMainWindow(tk);
         program.inputFieldHook.install(tk);
         ASSERT_TRUE(program.speech.open(FAKE_SPEECH_FULL));
         tk.calls.clear();
     }
-    void TearDown() override {
-        program.speech.release();
-        std::filesystem::remove(log);
-    }
+    void TearDown() override { program.speech.release(); }
     void dispatch(EventKind kind, int id) {
         program.current = {kind, 0, id, {}};
         app::DispatchEvent(program);
     }
-    std::vector<std::string> speechNames() {
-        std::vector<std::string> names;
-        for (const auto& call : readFakeSpeechLog(log.string())) names.push_back(call.name);
-        return names;
-    }
+    std::vector<std::string> speechNames() { return callNames(log.calls()); }
     std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
     std::string input() { return tk.text(ids::kInputField); }
 
-    std::filesystem::path log;
-    std::optional<testing::ScopedEnv> logEnv;
+    ScopedFakeSpeechLog log;
     testing::ScopedClock clock{testing::fixedTime(10, 15, 30)};
     ScriptedToolkit tk;
     app::Program program{tk};
@@ -60,7 +46,9 @@ TEST_F(DispatchTest, SpeakTriggersAndStop) {
     dispatch(EventKind::Control, ids::kStopButton);
     EXPECT_EQ(speechNames(), (std::vector<std::string>{"PlaySpeech", "PlaySpeech", "PlaySpeech",
                                                        "PlaySpeech", "StopSpeech"}));
-    EXPECT_EQ(message(), "[10:15:30] Sprachausgabe ausgef\xFC" "hrt: Hallo");
+    EXPECT_EQ(message(),
+              "[10:15:30] Sprachausgabe ausgef\xFC"
+              "hrt: Hallo");
 }
 
 TEST_F(DispatchTest, ClearInputWithAndWithoutText) {
@@ -78,9 +66,13 @@ TEST_F(DispatchTest, ClearInputWithAndWithoutText) {
 }
 
 TEST_F(DispatchTest, EditingCommandsActOnTheInputField) {
-    const struct { int command; const char* call; } cases[] = {
-        {ids::kCtxCut, "cut 1"}, {ids::kCtxCopy, "copy 1"}, {ids::kCtxPaste, "paste 1"},
-        {ids::kCtxSelectAll, "selectAll 1"}};
+    const struct {
+        int command;
+        const char* call;
+    } cases[] = {{ids::kCtxCut, "cut 1"},
+                 {ids::kCtxCopy, "copy 1"},
+                 {ids::kCtxPaste, "paste 1"},
+                 {ids::kCtxSelectAll, "selectAll 1"}};
     for (const auto& c : cases) {
         tk.calls.clear();
         dispatch(EventKind::Menu, c.command);
@@ -130,8 +122,10 @@ TEST_F(DispatchTest, QuitAndCloseEndTheLoopTheSameWay) {
     for (bool quit : {true, false}) {
         tk.script.clear();
         tk.queueControl(ids::kInputField);
-        if (quit) tk.queueMenu(ids::kCmdQuit);
-        else tk.queueClose();
+        if (quit)
+            tk.queueMenu(ids::kCmdQuit);
+        else
+            tk.queueClose();
         tk.queueControl(ids::kSpeakButton);
         app::RunEventLoop(program);
         EXPECT_EQ(program.current.kind, EventKind::Close);
@@ -148,7 +142,8 @@ TEST_F(DispatchTest, LoopDispatchesEachEventInTurn) {
     tk.beforeEvent = [&](const toolkit::Event&) { seen.push_back(message()); };
     tk.queueClose();
     app::RunEventLoop(program);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Willkommen in Vokarion 1.6", "[10:15:30] Eingabefeld geleert",
+    EXPECT_EQ(seen, (std::vector<std::string>{"Willkommen in Vokarion 1.6",
+                                              "[10:15:30] Eingabefeld geleert",
                                               "Im Eingabefeld befinden sich keine Inhalte"}));
 }
 

@@ -17,7 +17,7 @@ namespace {
 using toolkit::ScriptedToolkit;
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("vokarion-startup-" + std::to_string(::getpid()) + "-" +
@@ -27,12 +27,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::vector<FakeSpeechCall> speechCalls() { return readFakeSpeechLog(log.string()); }
-    std::vector<std::string> speechNames() {
-        std::vector<std::string> names;
-        for (const auto& call : speechCalls()) names.push_back(call.name);
-        return names;
-    }
+    std::vector<FakeSpeechCall> speechCalls() { return readFakeSpeechLog(log); }
+    std::vector<std::string> speechNames() { return callNames(speechCalls()); }
     // Nanosecond stamp of the toolkit call, for ordering against the library's log.
     long long stampOf(const std::string& call) {
         std::size_t at = tk.callIndex(call);
@@ -53,15 +49,16 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShutsDown) {
     tk.queueClose();
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
 
-    EXPECT_EQ(speechNames(), (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
+    EXPECT_EQ(speechNames(),
+              (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
     auto calls = speechCalls();
     EXPECT_EQ(calls[1].text, "Willkommen in Vokarion 1.6.");
     EXPECT_EQ(calls[1].length, 27);
 
     // Toolkit, images 5-8, context menu, main window, hook; then speech; loop; release.
-    const std::vector<std::string> order = {"init", "addImage 5", "addImage 6", "addIconImage 7",
-                                            "addIconImage 8", "createPopupMenu 11", "openWindow 0",
-                                            "replaceMessageHandler 1"};
+    const std::vector<std::string> order = {
+        "init",           "addImage 5",         "addImage 6",   "addIconImage 7",
+        "addIconImage 8", "createPopupMenu 11", "openWindow 0", "replaceMessageHandler 1"};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(tk.callIndex(order[i - 1]), tk.callIndex(order[i])) << order[i];
     EXPECT_LT(stampOf("replaceMessageHandler 1"), calls[0].ns);
@@ -80,20 +77,26 @@ TEST_F(StartupTest, QuitEndsLikeACloseRequest) {
     tk.queueMenu(ids::kCmdQuit);
     tk.queueControl(ids::kSpeakButton);  // never reached
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
-    EXPECT_EQ(speechNames(), (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
+    EXPECT_EQ(speechNames(),
+              (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
     EXPECT_EQ(tk.script.size(), 1u);
 }
 
 TEST_F(StartupTest, MissingLibraryShowsBothBoxesAndEnds) {
     // Each box carries the moment it is shown.
-    tk.onMessageBox = [this](const ScriptedToolkit::Box&) { clock.set(testing::fixedTime(19, 7, 0, 23, 5, 2009)); };
+    tk.onMessageBox = [this](const ScriptedToolkit::Box&) {
+        clock.set(testing::fixedTime(19, 7, 0, 23, 5, 2009));
+    };
     EXPECT_EQ(app::RunVokarion(tk, (dir / "nowhere" / "libSpeech.so").string()), 0);
     ASSERT_EQ(tk.boxes.size(), 2u);
     EXPECT_EQ(tk.boxes[0].caption, "Vokarion");
-    EXPECT_EQ(tk.boxes[0].text, "Die Speech-Bibliothek konnte nicht ge\xF6" "ffnet werden.\r\r23.05.2009 19:06");
+    EXPECT_EQ(tk.boxes[0].text,
+              "Die Speech-Bibliothek konnte nicht ge\xF6"
+              "ffnet werden.\r\r23.05.2009 19:06");
     EXPECT_EQ(tk.boxes[0].icon, toolkit::MessageIcon::Error);
     EXPECT_EQ(tk.boxes[1].caption, "Vokarion");
-    EXPECT_EQ(tk.boxes[1].text, "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:07");
+    EXPECT_EQ(tk.boxes[1].text,
+              "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:07");
     EXPECT_EQ(tk.boxes[1].icon, toolkit::MessageIcon::Error);
     // The second box comes with the main window already built; no event loop.
     std::vector<std::size_t> boxCalls;
@@ -111,7 +114,8 @@ TEST_F(StartupTest, FailedInitShowsOneBoxAndSkipsDeInit) {
     ::setenv("VOKARION_FAKE_INIT_RESULT", "0", 1);
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
     ASSERT_EQ(tk.boxes.size(), 1u);
-    EXPECT_EQ(tk.boxes[0].text, "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:06");
+    EXPECT_EQ(tk.boxes[0].text,
+              "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:06");
     EXPECT_EQ(speechNames(), (std::vector<std::string>{"InitSpeech"}));
     EXPECT_EQ(tk.eventsTaken, 0);
 }
@@ -129,7 +133,8 @@ TEST_F(StartupTest, WelcomeResultIsIgnored) {
     ::setenv("VOKARION_FAKE_PLAY_RESULT", "5", 1);
     tk.queueClose();
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
-    EXPECT_EQ(speechNames(), (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
+    EXPECT_EQ(speechNames(),
+              (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
     EXPECT_TRUE(tk.boxes.empty());
 }
 

@@ -143,7 +143,8 @@ TEST_F(ProgramWindowTest, ContextMenuOnlyFromTheInputField) {
     EXPECT_EQ(shown, 0);
 
     auto* viewport = static_cast<QPlainTextEdit*>(widget(ids::kInputField))->viewport();
-    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, {5, 5}, viewport->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, {5, 5},
+                               viewport->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(viewport, &keyboard);
     QTest::qWait(50);
     EXPECT_EQ(shown, 1);

@@ -1,10 +1,9 @@
-#include "speech/SpeakInput.h"
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fstream>
 
 #include "platform/toolkit/ScriptedToolkit.h"
+#include "speech/SpeakInput.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
 #include "ui/Ids.h"
@@ -16,28 +15,18 @@ namespace {
 using toolkit::ScriptedToolkit;
 
 class SpeakInputTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        log = std::filesystem::temp_directory_path() /
-              ("vokarion-speak-" + std::to_string(::getpid()) + ".log");
-        std::filesystem::remove(log);
-        logEnv.emplace("VOKARION_FAKE_SPEECH_LOG", log.string());
-        ui::CreateMainWindow(tk);
-    }
-    void TearDown() override {
-        library.release();
-        std::filesystem::remove(log);
-    }
+  protected:
+    void SetUp() override { ui::CreateMainWindow(tk); }
+    void TearDown() override { library.release(); }
     void speak(const std::string& input) {
         tk.setText(ids::kInputField, input);
         speech::SpeakInput(tk, library, textToSpeak);
     }
-    std::vector<FakeSpeechCall> calls() { return readFakeSpeechLog(log.string()); }
+    std::vector<FakeSpeechCall> calls() { return log.calls(); }
     std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
     bool stopEnabled() { return tk.isEnabled(ids::kStopButton); }
 
-    std::filesystem::path log;
-    std::optional<testing::ScopedEnv> logEnv;
+    ScopedFakeSpeechLog log;
     testing::ScopedEnv playEnv{"VOKARION_FAKE_PLAY_RESULT", std::nullopt};
     testing::ScopedEnv user{"USERNAME", "Benutzer"};
     testing::ScopedClock clock{testing::fixedTime(9, 5, 0)};
@@ -48,7 +37,9 @@ protected:
 
 TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
     ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
-    const struct { std::string input, spoken; } cases[] = {
+    const struct {
+        std::string input, spoken;
+    } cases[] = {
         {"%PROGRAMM%", "Vokarion"},
         {"Es ist %UHRZEIT% am %DATUM%.", "Es ist 09:05 am 07.03.2009."},
         {"Hallo %NAME% %datum%", "Hallo %NAME% %datum%"},  // nothing to expand: as typed
@@ -58,7 +49,7 @@ TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        std::filesystem::remove(log);
+        std::ofstream(log.path(), std::ios::trunc);
         speak(c.input);
         auto made = calls();
         ASSERT_EQ(made.size(), 1u);
@@ -66,7 +57,10 @@ TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
         EXPECT_EQ(made[0].text, c.spoken);
         EXPECT_EQ(made[0].length, static_cast<long long>(c.spoken.size()));
         EXPECT_EQ(textToSpeak, c.spoken);
-        EXPECT_EQ(message(), "[09:05:00] Sprachausgabe ausgef\xFC" "hrt: " + c.spoken);
+        EXPECT_EQ(message(),
+                  "[09:05:00] Sprachausgabe ausgef\xFC"
+                  "hrt: " +
+                      c.spoken);
         EXPECT_EQ(tk.text(ids::kInputField), c.input) << "the input field keeps its keywords";
         EXPECT_TRUE(stopEnabled());
     }
@@ -88,10 +82,14 @@ TEST_F(SpeakInputTest, EmptyInputWarnsAndKeepsEverything) {
 TEST_F(SpeakInputTest, EachAcceptedCallReportsWithItsOwnStamp) {
     ASSERT_TRUE(library.open(FAKE_SPEECH_FULL));
     speak("Eins");
-    EXPECT_EQ(message(), "[09:05:00] Sprachausgabe ausgef\xFC" "hrt: Eins");
+    EXPECT_EQ(message(),
+              "[09:05:00] Sprachausgabe ausgef\xFC"
+              "hrt: Eins");
     clock.set(testing::fixedTime(9, 5, 1));
     speak("Eins");
-    EXPECT_EQ(message(), "[09:05:01] Sprachausgabe ausgef\xFC" "hrt: Eins");
+    EXPECT_EQ(message(),
+              "[09:05:01] Sprachausgabe ausgef\xFC"
+              "hrt: Eins");
     EXPECT_EQ(calls().size(), 2u);
 }
 

@@ -1,8 +1,7 @@
-#include "status/Status.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/ScriptedToolkit.h"
+#include "status/Status.h"
 #include "tests/support/Fixtures.h"
 #include "ui/Ids.h"
 
@@ -12,9 +11,10 @@ namespace {
 using toolkit::ScriptedToolkit;
 
 class StatusTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        tk.openWindow({ids::kMainWindow, "Vokarion 1.6", {425, 460}, -1, toolkit::WindowStyle::Main});
+        tk.openWindow(
+            {ids::kMainWindow, "Vokarion 1.6", {425, 460}, -1, toolkit::WindowStyle::Main});
         tk.createStatusBar(ids::kMainWindow, ids::kStatusBar);
         tk.calls.clear();
     }
@@ -26,9 +26,13 @@ protected:
 };
 
 TEST_F(StatusTest, ReportPutsIconFirstThenStampedMessage) {
-    status::ReportStatus(tk, "Datei ge\xF6" "ffnet");
+    status::ReportStatus(tk,
+                         "Datei ge\xF6"
+                         "ffnet");
     EXPECT_EQ(icon(), ids::kImageReport);
-    EXPECT_EQ(message(), "[09:05:03] Datei ge\xF6" "ffnet");
+    EXPECT_EQ(message(),
+              "[09:05:03] Datei ge\xF6"
+              "ffnet");
     ASSERT_EQ(tk.calls.size(), 2u);
     EXPECT_EQ(tk.calls[0], "setStatusIcon 9 0 8");
     EXPECT_EQ(tk.calls[1], "setStatusText 9 1");
@@ -45,7 +49,10 @@ TEST_F(StatusTest, WarningShowsMessageAsItIs) {
 }
 
 TEST_F(StatusTest, StampCoversTheWholeDayWithEightCharacters) {
-    const struct { os::LocalTime time; const char* line; } cases[] = {
+    const struct {
+        os::LocalTime time;
+        const char* line;
+    } cases[] = {
         {testing::fixedTime(0, 0, 0), "[00:00:00] x"},
         {testing::fixedTime(23, 59, 59), "[23:59:59] x"},
         {testing::fixedTime(7, 8, 9), "[07:08:09] x"},
@@ -59,8 +66,14 @@ TEST_F(StatusTest, StampCoversTheWholeDayWithEightCharacters) {
 
 TEST_F(StatusTest, AppendedValuesStayUnchanged) {
     const std::string value = "  Zeile 1\r\nZeile\t2 \r\n";
-    status::ReportStatus(tk, "Sprachausgabe ausgef\xFC" "hrt: " + value);
-    EXPECT_EQ(message(), "[09:05:03] Sprachausgabe ausgef\xFC" "hrt: " + value);
+    status::ReportStatus(tk,
+                         "Sprachausgabe ausgef\xFC"
+                         "hrt: " +
+                             value);
+    EXPECT_EQ(message(),
+              "[09:05:03] Sprachausgabe ausgef\xFC"
+              "hrt: " +
+                  value);
     status::WarnStatus(tk, value);
     EXPECT_EQ(message(), value);
 }
