@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and then runs the program or the tests.
 #   scripts/vokarion.sh run     build and start Vokarion
 #   scripts/vokarion.sh test    build and run every test (CTest)
-#   scripts/vokarion.sh build   build only
+#   scripts/vokarion.sh build   build the program only, as `run` does
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
@@ -25,10 +25,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The tests are configured only for `test`, so that running the program
+# needs none of the test packages.
+testing=OFF; [ "$what" = test ] && testing=ON
 jobs=$(nproc)
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing >/dev/null
 cmake --build "$build" -j "$jobs"
 
 case $what in
