@@ -240,6 +240,8 @@ struct LayoutCase {
     Rect input, box, speak, stop;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class ResizeTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ResizeTest, ControlsFollowTheWindow) {
