@@ -128,6 +128,14 @@ TEST_F(StartupTest, UnresolvedInitCountsAsFailed) {
     EXPECT_EQ(tk.eventsTaken, 0);
 }
 
+TEST_F(StartupTest, WithoutTheToolkitNothingElseHappens) {
+    ::setenv("VOKARION_FAKE_SPEECH_LOG", log.c_str(), 1);
+    tk.failInit = true;
+    EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 1);
+    EXPECT_EQ(tk.calls, (std::vector<std::string>{"init"}));
+    EXPECT_TRUE(speechNames().empty());
+}
+
 TEST_F(StartupTest, WelcomeResultIsIgnored) {
     ::setenv("VOKARION_FAKE_SPEECH_LOG", log.c_str(), 1);
     ::setenv("VOKARION_FAKE_PLAY_RESULT", "5", 1);
