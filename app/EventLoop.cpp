@@ -3,7 +3,7 @@
 #include "status/Status.h"
 #include "templates/Templates.h"
 #include "textfiles/TextFiles.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 #include "ui/Information.h"
 #include "ui/MainWindow.h"
 

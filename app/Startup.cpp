@@ -7,7 +7,7 @@
 #include "platform/text/DateMask.h"
 #include "resources/Resources.h"
 #include "templates/Templates.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk::app {
 
@@ -37,7 +37,7 @@ void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t>
 int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName) {
     Program program(toolkit);
 
-    // 1. The toolkit. Without it there is no way to tell the user anything.
+    // The toolkit. Without it there is no way to tell the user anything.
     if (!toolkit.init()) {
         std::fprintf(stderr,
                      "vokarion: die Oberfl\xE4"
@@ -45,42 +45,42 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
         return 1;
     }
 
-    // 2. Images 5 to 8.
+    // The button pictures and the status icons.
     AddPicture(toolkit, ids::kImageSpeak, resources::speakButtonPng());
     AddPicture(toolkit, ids::kImageStop, resources::stopButtonPng());
     toolkit.addIconImage(ids::kImageWarning, resources::warningIcon());
     toolkit.addIconImage(ids::kImageReport, resources::reportIcon());
 
-    // 3. The speech library; start-up goes on without it.
+    // The speech library; start-up goes on without it.
     if (!program.speech.open(speechLibraryName)) {
         ShowStartupError(toolkit, -1,
                          "Die Speech-Bibliothek konnte nicht ge\xF6"
                          "ffnet werden.\r\r");
     }
 
-    // 4.-6. Context menu, main window, input field hook.
+    // Context menu, main window, input field hook.
     ui::CreateContextMenu(toolkit);
     ui::CreateMainWindow(toolkit);
     program.inputFieldHook.install(toolkit);
 
-    // 7. Speech must be ready, or the program ends (without DeInitSpeech).
+    // Speech must be ready, or the program ends (without DeInitSpeech).
     if (program.speech.InitSpeech() == 0) {
         ShowStartupError(toolkit, ids::kMainWindow,
                          "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r");
     } else {
-        // 8. The welcome text as it stands: no expansion, no status.
+        // The welcome text as it stands: no expansion, no status.
         program.speech.PlaySpeech(kWelcomeText,
                                   static_cast<std::int32_t>(sizeof(kWelcomeText) - 1));
 
-        // 9.-10. The user's templates, then the event loop.
+        // The user's templates, then the event loop.
         templates::LoadTemplates(toolkit);
         RunEventLoop(program);
 
-        // Shutdown 1: output may still run; no StopSpeech first.
+        // Output may still run; no StopSpeech first.
         program.speech.DeInitSpeech();
     }
 
-    // Shutdown 2.-4.
+    // Release the library and the toolkit; exit status 0 on both paths.
     program.speech.release();
     toolkit.release();
     return 0;

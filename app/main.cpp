@@ -1,12 +1,14 @@
 // Vokarion reads German text aloud.
 //
-// How the code is laid out:
+// How the code is laid out, top floor first; each folder includes only folders
+// below it (tests/layers checks this):
 //   app/         start-up, shutdown, the event loop and command dispatch (this file starts it)
 //   ui/          the main window, menus, shortcuts, context menu, resize layout, information
 //   templates/   default templates, the template file, template commands
 //   speech/      the speech library binding, keyword expansion, speaking and stopping
 //   textfiles/   opening, dropping and saving text files
 //   status/      status reports and warnings in the status bar
+//   ids/         the program-wide ids of windows, controls, menus, commands, images
 //   platform/    what the program folders use instead of Qt and the OS directly:
 //                  toolkit (windows, controls by id, events; Qt 6 and a scripted double),
 //                  os (clock, environment, home folder, dynamic library, web address),

@@ -5,7 +5,7 @@
 
 #include "speech/KeywordExpansion.h"
 #include "status/Status.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk::speech {
 

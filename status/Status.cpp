@@ -4,7 +4,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/text/DateMask.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk::status {
 

@@ -5,7 +5,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/text/DateMask.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk::templates {
 

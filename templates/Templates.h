@@ -11,9 +11,9 @@ void AddDefaultTemplates(toolkit::Toolkit& toolkit);
 void LoadTemplates(toolkit::Toolkit& toolkit);
 
 // Template commands, dispatched by the event loop.
-void ApplyTemplate(toolkit::Toolkit& toolkit);       // control 2
-void SaveAsTemplate(toolkit::Toolkit& toolkit);      // commands 16, 23
-void DeleteTemplate(toolkit::Toolkit& toolkit);      // command 18
-void DeleteAllTemplates(toolkit::Toolkit& toolkit);  // command 15
+void ApplyTemplate(toolkit::Toolkit& toolkit);       // kTemplateBox
+void SaveAsTemplate(toolkit::Toolkit& toolkit);      // kCmdAddTemplate, kCtxAddTemplate
+void DeleteTemplate(toolkit::Toolkit& toolkit);      // kCmdDeleteTemplate
+void DeleteAllTemplates(toolkit::Toolkit& toolkit);  // kCmdDeleteAllTemplates
 
 }  // namespace vk::templates

@@ -3,11 +3,11 @@
 
 namespace vk::ui {
 
-// Command 14: reports, then shows the information window until it is closed.
+// kCmdInformation: reports, then shows the information window until it is closed.
 void InformationCommand(toolkit::Toolkit& toolkit);
 int ShowInformation(toolkit::Toolkit& toolkit);
 
-// Command 28: the message box listing the keywords.
+// kCmdKeywords: the message box listing the keywords.
 void ShowKeywordHelp(toolkit::Toolkit& toolkit);
 
 }  // namespace vk::ui

@@ -4,7 +4,7 @@
 
 #include "resources/Resources.h"
 #include "templates/Templates.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk::ui {
 
@@ -71,7 +71,7 @@ void CreateContextMenu(toolkit::Toolkit& toolkit) {
 }
 
 int CreateMainWindow(toolkit::Toolkit& toolkit) {
-    // 1. The window; without it there is nothing to build on.
+    // The window; without it there is nothing to build on.
     const bool opened = toolkit.openWindow({ids::kMainWindow,
                                             "Vokarion 1.6",
                                             {kClientWidth, kClientHeight},
@@ -80,11 +80,11 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
     if (opened) {
         toolkit.setWindowIcon(ids::kMainWindow, resources::programIcon());
 
-        // 2. Input field.
+        // Input field.
         toolkit.createControl(ids::kMainWindow,
                               {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, ""});
 
-        // 3. Template box, as wide as the input field measures now.
+        // Template box, as wide as the input field measures now.
         const int inputWidth = toolkit.geometry(ids::kInputField).width;
         toolkit.createControl(
             ids::kMainWindow,
@@ -93,7 +93,7 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         templates::AddDefaultTemplates(toolkit);
         toolkit.setTooltip(ids::kTemplateBox, "Liste der Vorlagen");
 
-        // 4. Speak and stop buttons, 3 pixels larger than their pictures.
+        // Speak and stop buttons, 3 pixels larger than their pictures.
         toolkit.createControl(ids::kMainWindow,
                               {ids::kSpeakButton, ControlKind::ImageButton, {5, 360, 193, 53}, ""});
         toolkit.setImage(ids::kSpeakButton, ids::kImageSpeak);
@@ -107,27 +107,27 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         toolkit.setAccessibleText(ids::kStopButton, "Sprache stoppen", "Sprachausgabe stoppen");
         toolkit.setEnabled(ids::kStopButton, false);
 
-        // 5.-7. Menu bar and, only with it, the shortcuts.
+        // Menu bar and, only with it, the shortcuts.
         if (toolkit.createMenuBar(ids::kMainWindow, ids::kMenuBar, kMenuBarTitles)) {
             toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::F5, ids::kCmdSpeak);
             toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::Enter, ids::kCmdSpeakEnter);
         }
 
-        // 8. Status bar: icon field and message field.
+        // Status bar: icon field and message field.
         if (toolkit.createStatusBar(ids::kMainWindow, ids::kStatusBar)) {
             const int clientWidth = toolkit.clientSize(ids::kMainWindow).width;
             toolkit.setStatusFields(ids::kStatusBar, {20, clientWidth - 20});
             toolkit.setStatusText(ids::kStatusBar, 1, "Willkommen in Vokarion 1.6");
         }
 
-        // 9. Minimum size of the client area below the menu bar.
+        // Minimum size of the client area below the menu bar.
         const int minimumHeight = toolkit.geometry(ids::kTemplateBox).height +
                                   toolkit.geometry(ids::kSpeakButton).height +
                                   toolkit.geometry(ids::kStatusBar).height +
                                   toolkit.menuBarHeight() + 135;
         toolkit.setMinimumClientSize(ids::kMainWindow, {kClientWidth, minimumHeight});
 
-        // 10. Drop targets.
+        // Drop targets.
         toolkit.acceptWindowDrops(ids::kMainWindow, DropKind::Files);
         toolkit.acceptControlDrops(ids::kInputField, DropKind::Files);
         toolkit.acceptWindowDrops(ids::kMainWindow, DropKind::Text);

@@ -5,10 +5,10 @@
 
 namespace vk::ui {
 
-// Builds context menu 11 (before the main window exists).
+// Builds kContextMenu (before the main window exists).
 void CreateContextMenu(toolkit::Toolkit& toolkit);
 
-// Builds window 0 with its controls, menu bar, shortcuts, status bar, default
+// Builds kMainWindow with its controls, menu bar, shortcuts, status bar, default
 // templates, minimum size and drop targets. Always returns 0.
 int CreateMainWindow(toolkit::Toolkit& toolkit);
 

@@ -5,7 +5,7 @@
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/image/PngImage.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "resources/Resources.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 #include "ui/MainWindow.h"
 
 namespace vk {

@@ -6,7 +6,7 @@
 #include "speech/SpeakInput.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 #include "ui/MainWindow.h"
 
 namespace vk {

@@ -3,7 +3,7 @@
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "status/Status.h"
 #include "tests/support/Fixtures.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 
 namespace vk {
 namespace {

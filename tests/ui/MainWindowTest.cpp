@@ -2,7 +2,7 @@
 
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/support/Fixtures.h"
-#include "ui/Ids.h"
+#include "ids/Ids.h"
 #include "ui/MainWindow.h"
 
 namespace vk {

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Fails when a program folder includes a folder on its own floor or above it,
+# or when Qt appears outside the Qt files of platform/toolkit.
+#   floors, bottom up: platform, ids/resources, status, speech/templates/textfiles, ui, app
+# speechlib/ is a library of its own: it may use platform/text and platform/os only.
+set -u
+top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$top" || exit 2
+git rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git work tree: $top"; exit 2; }
+
+floor() {
+  case $1 in
+    platform) echo 0 ;;
+    ids | resources) echo 1 ;;
+    status) echo 2 ;;
+    speech | templates | textfiles) echo 3 ;;
+    ui) echo 4 ;;
+    app) echo 5 ;;
+    *) echo -1 ;;
+  esac
+}
+
+status=0
+fail() { echo "$1"; status=1; }
+
+while IFS= read -r file; do
+  from=${file%%/*}
+  while IFS= read -r line; do
+    target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$line")
+    to=${target%%/*}
+    [ "$to" = "$target" ] && continue  # a file of the same folder, without a path
+    if [ "$from" = speechlib ]; then
+      case $target in
+        speechlib/* | platform/text/* | platform/os/*) ;;
+        *) fail "$file: the speech library includes $target" ;;
+      esac
+      continue
+    fi
+    [ "$to" = "$from" ] && continue
+    f=$(floor "$from"); t=$(floor "$to")
+    if [ "$t" -lt 0 ]; then
+      fail "$file: includes $target, outside the program's folders"
+    elif [ "$t" -ge "$f" ]; then
+      fail "$file: includes $target, which is not below $from"
+    fi
+  done < <(grep -E '^#include "' "$file")
+done < <(git ls-files -- 'platform/*' 'ids/*' 'resources/*' 'status/*' 'speech/*' 'templates/*' \
+  'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' | grep -E '\.(h|cpp|c)$')
+
+# Qt lives in platform/toolkit/Qt* alone.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  case $file in platform/toolkit/Qt*) continue ;; esac
+  fail "$hit: Qt outside platform/toolkit's Qt files"
+done < <(git grep -n -E '#include <Q|#include <qt|Q_OBJECT|\bQString\b' -- 'platform/*' 'ids/*' \
+  'resources/*' 'status/*' 'speech/*' 'templates/*' 'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' \
+  ':!*.cmake' ':!*CMakeLists.txt')
+
+[ $status -eq 0 ] && echo "layers: every include runs downwards; Qt only in platform/toolkit/Qt*"
+exit $status
