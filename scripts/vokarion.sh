@@ -9,9 +9,10 @@ what=${1:-run}
 build=${VOKARION_BUILD_DIR:-build}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
-  libespeak-ng-dev espeak-ng-data libpcaudio-dev)
+  libespeak-ng-dev espeak-ng-data libpcaudio-dev libpulse-dev qt6-translations-l10n)
 test_packages=(googletest libgtest-dev espeak-ng xvfb xauth xdotool pulseaudio pulseaudio-utils
-  sox imagemagick x11-utils libx11-dev dbus python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core)
+  sox imagemagick x11-utils libx11-dev dbus python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core
+  desktop-file-utils appstream)
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 
 missing=()
@@ -29,7 +30,7 @@ fi
 # needs none of the test packages.
 testing=OFF; [ "$what" = test ] && testing=ON
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing -DVOKARION_WERROR=$testing >/dev/null
 cmake --build "$build" -j "$jobs"
 
 case $what in

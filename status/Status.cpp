@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "ids/Ids.h"
 #include "platform/os/Clock.h"
 #include "platform/text/DateMask.h"
-#include "ids/Ids.h"
 
 namespace vk::status {
 
@@ -15,8 +15,11 @@ constexpr int kMessageField = 1;
 
 void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message) {
     toolkit.setStatusIcon(ids::kStatusBar, kIconField, ids::kImageReport);
-    std::string line = "[" + text::formatDate("%hh:%ii:%ss", os::localTime()) + "] ";
-    line += message;
+    // Appended piece by piece: "[" + std::string trips GCC 12's -Wrestrict.
+    const std::string stamp = text::formatDate("%hh:%ii:%ss", os::localTime());
+    std::string line;
+    line.reserve(stamp.size() + 3 + message.size());
+    line.append("[").append(stamp).append("] ").append(message);
     toolkit.setStatusText(ids::kStatusBar, kMessageField, line);
 }
 

@@ -16,7 +16,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string two(unsigned n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two(unsigned n) {
+    // Built in place: "0" + std::string trips GCC 12's -Wrestrict.
+    std::string digits = std::to_string(n);
+    if (n < 10) digits.insert(digits.begin(), '0');
+    return digits;
+}
 
 std::string generateText(std::size_t size) {
     std::mt19937 random(42);
