@@ -3,6 +3,8 @@
 # server whose default output is a null sink. Both are private to this run
 # and stopped afterwards.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb.sh"
 work=$(mktemp -d)
 cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -12,14 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# X display: pick a free number.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-export DISPLAY=$display
+# X display, then the sound server; a service that cannot start ends the run.
+start_xvfb "$work" || exit 1
 
 # Sound server with a null sink, on its own socket.
 export PULSE_RUNTIME_PATH=$work/pulse XDG_RUNTIME_DIR=$work
@@ -31,6 +27,6 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false 
 pulse_pid=$!
 export PULSE_SERVER=unix:$work/pulse/native
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-pactl info >/dev/null 2>&1 || { echo "sound server did not start:"; cat "$work/pulse.log"; }
+pactl info >/dev/null 2>&1 || { echo "sound server did not start:" >&2; cat "$work/pulse.log" >&2; exit 1; }
 
 "$@"

@@ -9,9 +9,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 e2e_enter() {
     if [ -z "${VOKARION_E2E_INSIDE:-}" ]; then
         command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
-        export VOKARION_E2E_INSIDE=1
-        exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-            dbus-run-session -- bash "$0" "$@"
+        local top display_dir status
+        top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+        . "$top/scripts/xvfb.sh"
+        display_dir=$(mktemp -d)
+        start_xvfb "$display_dir" 1024x768x24 || exit 1
+        VOKARION_E2E_INSIDE=1 dbus-run-session -- bash "$0" "$@"
+        status=$?
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        rm -rf "$display_dir"
+        exit $status
     fi
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
     unset QT_QPA_PLATFORM
