@@ -2,23 +2,25 @@
 #include <string>
 
 #include "app/Program.h"
+#include "ids/Ids.h"
+#include "ids/Version.h"
 #include "platform/image/PngImage.h"
 #include "platform/os/Clock.h"
 #include "platform/text/DateMask.h"
 #include "resources/Resources.h"
 #include "templates/Templates.h"
-#include "ids/Ids.h"
 
 namespace vk::app {
 
 namespace {
 
-constexpr const char kWelcomeText[] = "Willkommen in Vokarion 1.6.";
+// Handed to the library at start-up and left untouched for the whole run.
+const std::string kWelcomeText = std::string("Willkommen in ") + ids::kProductTitle + ".";
 
 // Start-up failures: the sentence, then the date and time of the moment the
 // box is shown.
 void ShowStartupError(toolkit::Toolkit& toolkit, int owner, const std::string& sentence) {
-    toolkit.messageBox(owner, "Vokarion",
+    toolkit.messageBox(owner, ids::kProductName,
                        sentence + text::formatDate("%dd.%mm.%yyyy %hh:%ii", os::localTime()),
                        toolkit::MessageIcon::Error);
 }
@@ -69,8 +71,8 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
                          "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r");
     } else {
         // The welcome text as it stands: no expansion, no status.
-        program.speech.PlaySpeech(kWelcomeText,
-                                  static_cast<std::int32_t>(sizeof(kWelcomeText) - 1));
+        program.speech.PlaySpeech(kWelcomeText.c_str(),
+                                  static_cast<std::int32_t>(kWelcomeText.size()));
 
         // The user's templates, then the event loop.
         templates::LoadTemplates(toolkit);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ids/Version.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/text/DateMask.h"
@@ -154,7 +155,7 @@ std::string ExpandKeywords(std::string_view text) {
         {"%VERSION%", "1.4"},
         {"%USERDIR%", text::utf8ToWin1252(os::homeFolder().native())},
         {"%PROGRAMMSPRACHE%", "Deutsch"},
-        {"%PROGRAMM%", "Vokarion"},
+        {"%PROGRAMM%", ids::kProductName},
     }};
 
     // Each row works on what the rows before it left, so a value may hold a
@@ -163,12 +164,9 @@ std::string ExpandKeywords(std::string_view text) {
     // one by one are the rule.
     std::string result;
     switch (expandInOnePass(text, rows, result)) {
-        case OnePass::Done:
-            return result;
-        case OnePass::NothingToExpand:
-            return std::string();
-        case OnePass::NeedsRows:
-            break;
+        case OnePass::Done: return result;
+        case OnePass::NothingToExpand: return std::string();
+        case OnePass::NeedsRows: break;
     }
     return expandRowByRow(text, rows);
 }

@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "ids/Ids.h"
+#include "ids/Version.h"
 #include "resources/Resources.h"
 #include "templates/Templates.h"
-#include "ids/Ids.h"
 
 namespace vk::ui {
 
@@ -73,7 +74,7 @@ void CreateContextMenu(toolkit::Toolkit& toolkit) {
 int CreateMainWindow(toolkit::Toolkit& toolkit) {
     // The window; without it there is nothing to build on.
     const bool opened = toolkit.openWindow({ids::kMainWindow,
-                                            "Vokarion 1.6",
+                                            ids::kProductTitle,
                                             {kClientWidth, kClientHeight},
                                             -1,
                                             toolkit::WindowStyle::Main});
@@ -117,7 +118,8 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         if (toolkit.createStatusBar(ids::kMainWindow, ids::kStatusBar)) {
             const int clientWidth = toolkit.clientSize(ids::kMainWindow).width;
             toolkit.setStatusFields(ids::kStatusBar, {20, clientWidth - 20});
-            toolkit.setStatusText(ids::kStatusBar, 1, "Willkommen in Vokarion 1.6");
+            toolkit.setStatusText(ids::kStatusBar, 1,
+                                  std::string("Willkommen in ") + ids::kProductTitle);
         }
 
         // Minimum size of the client area below the menu bar.
