@@ -4,13 +4,15 @@ vokarion_test(platform_text_test
     ${CMAKE_CURRENT_LIST_DIR}/DateMaskTest.cpp)
 target_link_libraries(platform_text_test PRIVATE vk_platform_text)
 
-# Clock, environment, home folder, web address, dynamic library. The fake
+# Clock, environment, home folder, web address, dynamic library, atomic file
+# replacement. The fake
 # speech library's "full" folder is the run path, so a plain name resolves
 # there.
 vokarion_test(platform_os_test
     ${CMAKE_CURRENT_LIST_DIR}/ClockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnvironmentTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DynamicLibraryTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/DynamicLibraryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp)
 target_link_libraries(platform_os_test PRIVATE vk_platform_os ${CMAKE_DL_LIBS})
 vokarion_use_fake_speech(platform_os_test)
 set_target_properties(platform_os_test PROPERTIES BUILD_RPATH "${FAKE_SPEECH_DIR_FULL}")
