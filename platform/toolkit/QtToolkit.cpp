@@ -84,37 +84,6 @@ int icoBitCount(std::span<const std::uint8_t> data, int index) {
     return bits;
 }
 
-std::string escapedUtf8(const std::string& win1252) {
-    std::string out;
-    for (char c : text::win1252ToUtf8(win1252)) {
-        switch (c) {
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-void logMessageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
-    const char* path = std::getenv("VOKARION_MESSAGEBOX_LOG");
-    if (!path || !*path) return;
-    std::ofstream log(path, std::ios::binary | std::ios::app);
-    log << escapedUtf8(caption) << '\t' << escapedUtf8(text) << '\t'
-        << (icon == MessageIcon::Error ? "error" : "information") << '\n';
-}
-
 // Centres the window with its frame on the whole screen.
 void centre(QWidget* top, QSize client) {
     QWidget* owner = top->parentWidget();
@@ -124,11 +93,6 @@ void centre(QWidget* top, QSize client) {
     QRect area = screen->geometry();
     top->move(area.x() + (area.width() - frame.width()) / 2,
               area.y() + (area.height() - frame.height()) / 2);
-}
-
-int autoCloseMs() {
-    const char* value = std::getenv("VOKARION_MESSAGEBOX_AUTOCLOSE_MS");
-    return value && *value ? std::atoi(value) : 0;
 }
 
 }  // namespace
@@ -813,14 +777,14 @@ void QtToolkit::acceptControlDrops(int control, DropKind kind) {
 void QtToolkit::messageBox(int owner, const std::string& caption, const std::string& text,
                            MessageIcon icon) {
     if (!impl_->app) return;
-    logMessageBox(caption, text, icon);
     QWidget* parent = QApplication::activeWindow();
     if (Impl::Window* w = impl_->window(owner)) parent = w->top;
     QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
                     fromWin1252(caption), fromWin1252Lines(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    if (int ms = autoCloseMs(); ms > 0)
-        QTimer::singleShot(ms, &box, [&box] { box.done(QMessageBox::Ok); });
+    // The icon is a picture; a screen reader tells the kind from the description.
+    box.setAccessibleDescription(icon == MessageIcon::Error ? QStringLiteral("Fehler")
+                                                            : QStringLiteral("Information"));
     box.exec();
 }
 

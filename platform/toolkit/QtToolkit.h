@@ -5,13 +5,7 @@
 // Message handlers: only the input field has messages, Message::ContextMenu for
 // a right click, the Menu key or Shift+F10, with the request's screen position
 // in a (x) and b (y). Its own handler shows nothing and gives 0.
-//
-// Test aids, read from the environment at each message box:
-//   VOKARION_MESSAGEBOX_LOG=<file>        appends one line per box before it is
-//       shown: caption TAB text TAB icon ("error" or "information"), UTF-8, with
-//       CR, LF, TAB and backslash in caption and text written as \r \n \t \\.
-//   VOKARION_MESSAGEBOX_AUTOCLOSE_MS=<n>  closes each box after n milliseconds,
-//       as if OK had been pressed.
+
 #include <memory>
 
 #include "platform/toolkit/Toolkit.h"

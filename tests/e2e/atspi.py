@@ -4,6 +4,9 @@
   atspi.py status            the text of the status bar's message field
   atspi.py find ROLE NAME    exit 0 when an object with that role and name exists
   atspi.py input             the text of the input field, as Python repr
+  atspi.py box               waits for a message box and prints its caption, text
+                             and description (the kind of its icon), one per line,
+                             with line breaks inside them written as \\n
   atspi.py dump              the whole tree
 """
 import sys
@@ -52,6 +55,17 @@ def main():
                 print(repr(text.getText(0, text.characterCount)))
                 return
         sys.exit("no input field")
+    elif command == "box":
+        for _ in range(100):
+            for node, _ in walk(app):
+                if node.getRole() == pyatspi.ROLE_ALERT:
+                    labels = [c for c, _ in walk(node) if c.getRole() == pyatspi.ROLE_LABEL]
+                    text = labels[0].name if labels else ""
+                    for value in (node.name, text, node.description):
+                        print(value.replace("\n", "\\n"))
+                    return
+            time.sleep(0.1)
+        sys.exit("no message box")
     elif command == "find":
         role, name = sys.argv[2], sys.argv[3]
         for node, _ in walk(app):

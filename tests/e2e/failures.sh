@@ -1,14 +1,44 @@
 #!/usr/bin/env bash
 # The real program's start-up failures: without its speech library it tells so
 # in two boxes and ends with exit status 0; with a library whose InitSpeech
-# fails, one box, no DeInitSpeech, exit status 0.
+# fails, one box, no DeInitSpeech, exit status 0. The boxes are read through
+# the accessibility tree, as a screen reader reads them, and closed with the
+# Return key.
 #   failures.sh VOKARION FAKE-SPEECH-FOLDER
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
 program=$1 fake=$2
 
-export VOKARION_MESSAGEBOX_LOG=$work/boxes.log VOKARION_MESSAGEBOX_AUTOCLOSE_MS=300
 date_pattern='[0-3][0-9]\.[01][0-9]\.20[0-9]{2} [0-2][0-9]:[0-5][0-9]'
+
+# Reads the message box now shown into $box (caption, text, kind on three
+# lines); fails when it is not the expected one.
+expect_box() {
+    local text=$1
+    box=$(atspi box) || fail "no message box; program log: $(cat "$work/app.log")"
+    [ "$(sed -n 1p <<<"$box")" = Vokarion ] || fail "caption: $box"
+    grep -qE "^$text\\\\n\\\\n$date_pattern\$" <(sed -n 2p <<<"$box") || fail "text: $box"
+    [ "$(sed -n 3p <<<"$box")" = Fehler ] || fail "not an error box: $box"
+}
+
+# Closes the box with a real key press on it.
+press_ok() {
+    local win
+    win=$(xdotool search --onlyvisible --name '^Vokarion$' 2>/dev/null | tail -n 1)
+    [ -n "$win" ] || fail "message box window not found"
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+}
+
+# Waits until the box with this text is gone (closed, or replaced by the next).
+wait_box_gone() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || return 0
+        atspi box 2>/dev/null | sed -n 2p | grep -q "^$1" || return 0
+        sleep 0.1
+    done
+    fail "box '$1' did not close"
+}
 
 # A copy of the program in a folder without libSpeech.so, started from a
 # folder that holds one: the current folder is never searched.
@@ -16,23 +46,24 @@ mkdir -p "$work/alone" "$work/cwd"
 cp "$program" "$work/alone/vokarion"
 cp "$fake/libSpeech.so" "$work/cwd/"
 export VOKARION_FAKE_SPEECH_LOG=$work/speech.log
-(cd "$work/cwd" && env -u LD_LIBRARY_PATH timeout 60 "$work/alone/vokarion") >"$work/app.log" 2>&1
-status=$?
-[ "$status" = 0 ] || { cat "$work/app.log"; fail "exit status $status without the library"; }
+(cd "$work/cwd" && exec env -u LD_LIBRARY_PATH "$work/alone/vokarion") >"$work/app.log" 2>&1 &
+app_pid=$!
+expect_box 'Die Speech-Bibliothek konnte nicht geöffnet werden\.'
+press_ok
+wait_box_gone 'Die Speech-Bibliothek'
+expect_box 'Die Initialisierung der Speech-Bibliothek schlug fehl'
+press_ok
+e2e_wait_exit
+[ "$app_status" = 0 ] || { cat "$work/app.log"; fail "exit status $app_status without the library"; }
 [ ! -e "$VOKARION_FAKE_SPEECH_LOG" ] || fail "a library from the current folder was loaded"
-[ "$(wc -l <"$VOKARION_MESSAGEBOX_LOG")" = 2 ] || fail "boxes: $(cat "$VOKARION_MESSAGEBOX_LOG")"
-grep -qE "^Vokarion	Die Speech-Bibliothek konnte nicht geöffnet werden\.\\\\r\\\\r$date_pattern	error$" \
-    <(sed -n 1p "$VOKARION_MESSAGEBOX_LOG") || fail "first box: $(sed -n 1p "$VOKARION_MESSAGEBOX_LOG")"
-grep -qE "^Vokarion	Die Initialisierung der Speech-Bibliothek schlug fehl\\\\r\\\\r$date_pattern	error$" \
-    <(sed -n 2p "$VOKARION_MESSAGEBOX_LOG") || fail "second box: $(sed -n 2p "$VOKARION_MESSAGEBOX_LOG")"
 
-# InitSpeech refuses.
-rm -f "$VOKARION_MESSAGEBOX_LOG"
-LD_LIBRARY_PATH=$fake VOKARION_FAKE_INIT_RESULT=0 timeout 60 "$program" >"$work/app.log" 2>&1
-status=$?
-[ "$status" = 0 ] || fail "exit status $status after a failed InitSpeech"
-[ "$(wc -l <"$VOKARION_MESSAGEBOX_LOG")" = 1 ] || fail "boxes: $(cat "$VOKARION_MESSAGEBOX_LOG")"
-grep -q 'schlug fehl' "$VOKARION_MESSAGEBOX_LOG" || fail "box: $(cat "$VOKARION_MESSAGEBOX_LOG")"
+# InitSpeech refuses: one box, then the end.
+LD_LIBRARY_PATH=$fake VOKARION_FAKE_INIT_RESULT=0 "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+expect_box 'Die Initialisierung der Speech-Bibliothek schlug fehl'
+press_ok
+e2e_wait_exit
+[ "$app_status" = 0 ] || fail "exit status $app_status after a failed InitSpeech"
 [ "$(awk '{print $2}' "$VOKARION_FAKE_SPEECH_LOG")" = InitSpeech ] ||
     fail "speech calls: $(cat "$VOKARION_FAKE_SPEECH_LOG")"
 echo "start-up failures end to end: passed"

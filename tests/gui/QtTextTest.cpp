@@ -266,11 +266,6 @@ class QtMessageBoxes : public QtToolkitTest {
         QtToolkitTest::SetUp();
         buildMainWindow();
     }
-    void TearDown() override {
-        unsetenv("VOKARION_MESSAGEBOX_LOG");
-        unsetenv("VOKARION_MESSAGEBOX_AUTOCLOSE_MS");
-        QtToolkitTest::TearDown();
-    }
 };
 
 TEST_F(QtMessageBoxes, ShowCaptionTextWithLineBreaksAndOneOkButton) {
@@ -280,12 +275,14 @@ TEST_F(QtMessageBoxes, ShowCaptionTextWithLineBreaksAndOneOkButton) {
         qsizetype buttons = 0;
         bool modal = false;
         QWidget* parent = nullptr;
+        QString description;
     } seen;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seen = {box->windowTitle(),    box->text(),    box->icon(),
-                box->buttons().size(), box->isModal(), box->parentWidget()};
+                box->buttons().size(), box->isModal(), box->parentWidget(),
+                box->accessibleDescription()};
         box->buttons().front()->click();
     });
     toolkit.messageBox(
@@ -299,29 +296,18 @@ TEST_F(QtMessageBoxes, ShowCaptionTextWithLineBreaksAndOneOkButton) {
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.parent, top());
+    EXPECT_EQ(seen.description, "Fehler");
 
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seen.icon = box->icon();
+        seen.description = box->accessibleDescription();
         box->buttons().front()->click();
     });
     toolkit.messageBox(kMain, "Vokarion 1.6", "Info", MessageIcon::Information);
     EXPECT_EQ(seen.icon, QMessageBox::Information);
-}
-
-TEST_F(QtMessageBoxes, TestAidsLogAndCloseThemAutomatically) {
-    QTemporaryDir dir;
-    QString log = dir.filePath("boxes.log");
-    setenv("VOKARION_MESSAGEBOX_LOG", log.toLocal8Bit().constData(), 1);
-    setenv("VOKARION_MESSAGEBOX_AUTOCLOSE_MS", "20", 1);
-    toolkit.messageBox(kMain, "Vokarion", "Fehler\\Pfad\r\rzwei\tdrei", MessageIcon::Error);
-    toolkit.messageBox(-1, "Vokarion 1.6", "Schl\xFCsselw\xF6rter", MessageIcon::Information);
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              QString::fromUtf8("Vokarion\tFehler\\\\Pfad\\r\\rzwei\\tdrei\terror\n"
-                                "Vokarion 1.6\tSchlüsselwörter\tinformation\n"));
+    EXPECT_EQ(seen.description, "Information");
 }
 
 }  // namespace
