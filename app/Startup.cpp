@@ -34,16 +34,22 @@ void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t>
     toolkit.addImage(id, decoded.image);
 }
 
+// Why InitSpeech counts as failed, for standard error (UTF-8).
+const char* InitFailure(const speech::SpeechLibrary& speech) {
+    if (!speech.isOpen()) return "InitSpeech fehlt, da die Speech-Bibliothek nicht geladen ist";
+    if (!speech.hasInitSpeech()) return "der Speech-Bibliothek fehlt der Einsprungpunkt InitSpeech";
+    return "InitSpeech der Speech-Bibliothek meldete einen Fehler (0)";
+}
+
 }  // namespace
 
 int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName) {
     Program program(toolkit);
 
     // The toolkit. Without it there is no way to tell the user anything.
+    // What goes to standard error is UTF-8, unlike the program's own texts.
     if (!toolkit.init()) {
-        std::fprintf(stderr,
-                     "vokarion: die Oberfl\xE4"
-                     "che konnte nicht gestartet werden\n");
+        std::fputs("vokarion: die Oberfläche konnte nicht gestartet werden\n", stderr);
         return 1;
     }
 
@@ -55,6 +61,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
 
     // The speech library; start-up goes on without it.
     if (!program.speech.open(speechLibraryName)) {
+        std::fprintf(stderr,
+                     "vokarion: die Speech-Bibliothek %s konnte nicht geöffnet werden: %s\n",
+                     speechLibraryName.c_str(), program.speech.openFailure().c_str());
         ShowStartupError(toolkit, -1,
                          "Die Speech-Bibliothek konnte nicht ge\xF6"
                          "ffnet werden.\r\r");
@@ -67,6 +76,7 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
 
     // Speech must be ready, or the program ends (without DeInitSpeech).
     if (program.speech.InitSpeech() == 0) {
+        std::fprintf(stderr, "vokarion: %s\n", InitFailure(program.speech));
         ShowStartupError(toolkit, ids::kMainWindow,
                          "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r");
     } else {

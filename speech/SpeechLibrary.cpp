@@ -13,7 +13,8 @@ Fn entryPoint(const os::DynamicLibrary& library, const char* name) {
 
 bool SpeechLibrary::open(const std::string& name) {
     release();
-    library_ = os::DynamicLibrary::open(name);
+    openFailure_.clear();
+    library_ = os::DynamicLibrary::open(name, &openFailure_);
     if (!library_) return false;
     play_ = entryPoint<PlayFn>(*library_, "PlaySpeech");
     init_ = entryPoint<InitFn>(*library_, "InitSpeech");

@@ -14,10 +14,13 @@ namespace vk::speech {
 inline constexpr const char* kSpeechLibraryName = "libSpeech.so";
 
 class SpeechLibrary {
-public:
+  public:
     // Opens the library and resolves PlaySpeech, InitSpeech, StopSpeech and
     // DeInitSpeech, in that order. False when the library cannot be opened.
     bool open(const std::string& name = kSpeechLibraryName);
+    // Why the last open() failed: where the library was looked for and the
+    // loader's reason (German, UTF-8).
+    const std::string& openFailure() const { return openFailure_; }
     bool isOpen() const { return library_ != nullptr; }
     // Unloads the library; every entry point is unresolved afterwards.
     void release();
@@ -27,18 +30,19 @@ public:
     bool hasStopSpeech() const { return stop_ != nullptr; }
     bool hasDeInitSpeech() const { return deinit_ != nullptr; }
 
-    std::int32_t InitSpeech();                                      // 0 when unresolved
+    std::int32_t InitSpeech();                                       // 0 when unresolved
     std::int32_t PlaySpeech(const char* text, std::int32_t length);  // non-zero when unresolved
-    void StopSpeech();                                              // skipped when unresolved
-    void DeInitSpeech();                                            // skipped when unresolved
+    void StopSpeech();                                               // skipped when unresolved
+    void DeInitSpeech();                                             // skipped when unresolved
 
-private:
+  private:
     using InitFn = std::int32_t (*)();
     using PlayFn = std::int32_t (*)(const char*, std::int32_t);
     using StopFn = std::int32_t (*)();
     using DeInitFn = std::int32_t (*)();
 
     std::unique_ptr<os::DynamicLibrary> library_;
+    std::string openFailure_;
     PlayFn play_ = nullptr;
     InitFn init_ = nullptr;
     StopFn stop_ = nullptr;

@@ -10,8 +10,22 @@ namespace vk::os {
 
 namespace {
 
-void* openAsItStands(const std::string& name) {
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+void* openAsItStands(const std::string& name, std::string& error) {
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        error = reason ? reason : "";
+    }
+    return handle;
+}
+
+std::string joined(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& folder : folders) {
+        if (!text.empty()) text += ", ";
+        text += folder.empty() ? "\"\"" : folder;
+    }
+    return text;
 }
 
 // The folders the loader would search for a plain name from this program, in
@@ -42,30 +56,50 @@ std::vector<std::string> searchFolders() {
 // empty or "." entry in LD_LIBRARY_PATH, or a relative run path entry); its
 // search cannot be changed at run time, so in that case the absolute folders
 // are tried here one by one, in the loader's order.
-void* openPlainName(const std::string& name) {
+void* openPlainName(const std::string& name, std::string& error,
+                    std::vector<std::string>& searched) {
     const std::vector<std::string> folders = searchFolders();
     bool relative = false;
     for (const std::string& folder : folders) relative = relative || !folder.starts_with('/');
-    if (!relative) return openAsItStands(name);
+    if (!relative) {
+        searched = folders;
+        return openAsItStands(name, error);
+    }
 
     for (const std::string& folder : folders) {
         if (!folder.starts_with('/')) continue;
+        searched.push_back(folder);
         std::string path = folder;
         if (!path.ends_with('/')) path += '/';
         path += name;
         // Like the loader, a file that does not load (e.g. another
         // architecture) does not end the search.
-        if (void* handle = openAsItStands(path)) return handle;
+        if (void* handle = openAsItStands(path, error)) return handle;
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& name) {
-    if (name.empty()) return nullptr;
-    void* handle = name.find('/') == std::string::npos ? openPlainName(name) : openAsItStands(name);
-    if (handle == nullptr) return nullptr;
+std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& name, std::string* why) {
+    std::string error;
+    std::vector<std::string> searched;
+    void* handle = nullptr;
+    if (name.empty()) {
+        error = "kein Name";
+    } else if (name.find('/') == std::string::npos) {
+        handle = openPlainName(name, error, searched);
+    } else {
+        handle = openAsItStands(name, error);
+    }
+    if (handle == nullptr) {
+        if (why) {
+            *why = searched.empty()
+                       ? error
+                       : "gesucht in " + joined(searched) + " und den Systemordnern; " + error;
+        }
+        return nullptr;
+    }
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
 }
 

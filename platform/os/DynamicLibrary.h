@@ -8,8 +8,11 @@ namespace vk::os {
 // platform's way (on Linux: LD_LIBRARY_PATH, the executable's run path, the
 // system folders; never the current folder); a path is opened as it stands.
 class DynamicLibrary {
-public:
-    static std::unique_ptr<DynamicLibrary> open(const std::string& name);
+  public:
+    // On failure, `why` (when given) tells where the library was looked for and
+    // the loader's reason, in German, UTF-8.
+    static std::unique_ptr<DynamicLibrary> open(const std::string& name,
+                                                std::string* why = nullptr);
     ~DynamicLibrary();  // releases the library
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
@@ -17,7 +20,7 @@ public:
     // The address of an exported name, or nullptr.
     void* resolve(const char* name) const;
 
-private:
+  private:
     explicit DynamicLibrary(void* handle) : handle_(handle) {}
     void* handle_;
 };

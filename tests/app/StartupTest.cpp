@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "app/Program.h"
+#include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
-#include "ids/Ids.h"
 
 namespace vk {
 namespace {
@@ -87,7 +87,17 @@ TEST_F(StartupTest, MissingLibraryShowsBothBoxesAndEnds) {
     tk.onMessageBox = [this](const ScriptedToolkit::Box&) {
         clock.set(testing::fixedTime(19, 7, 0, 23, 5, 2009));
     };
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunVokarion(tk, (dir / "nowhere" / "libSpeech.so").string()), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // Standard error names the file and the loader's reason, and why InitSpeech failed.
+    EXPECT_NE(said.find("vokarion: die Speech-Bibliothek " + (dir / "nowhere").string() +
+                        "/libSpeech.so konnte nicht ge\xC3\xB6"
+                        "ffnet werden: "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("No such file"), std::string::npos) << said;
+    EXPECT_NE(said.find("InitSpeech fehlt"), std::string::npos) << said;
     ASSERT_EQ(tk.boxes.size(), 2u);
     EXPECT_EQ(tk.boxes[0].caption, "Vokarion");
     EXPECT_EQ(tk.boxes[0].text,
@@ -112,7 +122,10 @@ TEST_F(StartupTest, MissingLibraryShowsBothBoxesAndEnds) {
 TEST_F(StartupTest, FailedInitShowsOneBoxAndSkipsDeInit) {
     ::setenv("VOKARION_FAKE_SPEECH_LOG", log.c_str(), 1);
     ::setenv("VOKARION_FAKE_INIT_RESULT", "0", 1);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vokarion: InitSpeech der Speech-Bibliothek meldete einen Fehler (0)\n");
     ASSERT_EQ(tk.boxes.size(), 1u);
     EXPECT_EQ(tk.boxes[0].text,
               "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:06");
@@ -122,7 +135,10 @@ TEST_F(StartupTest, FailedInitShowsOneBoxAndSkipsDeInit) {
 
 TEST_F(StartupTest, UnresolvedInitCountsAsFailed) {
     ::setenv("VOKARION_FAKE_SPEECH_LOG", log.c_str(), 1);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_NO_INIT), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vokarion: der Speech-Bibliothek fehlt der Einsprungpunkt InitSpeech\n");
     ASSERT_EQ(tk.boxes.size(), 1u);
     EXPECT_TRUE(speechNames().empty());
     EXPECT_EQ(tk.eventsTaken, 0);
@@ -131,7 +147,12 @@ TEST_F(StartupTest, UnresolvedInitCountsAsFailed) {
 TEST_F(StartupTest, WithoutTheToolkitNothingElseHappens) {
     ::setenv("VOKARION_FAKE_SPEECH_LOG", log.c_str(), 1);
     tk.failInit = true;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 1);
+    // UTF-8 on standard error, not the program's Windows-1252.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vokarion: die Oberfl\xC3\xA4"
+              "che konnte nicht gestartet werden\n");
     EXPECT_EQ(tk.calls, (std::vector<std::string>{"init"}));
     EXPECT_TRUE(speechNames().empty());
 }
