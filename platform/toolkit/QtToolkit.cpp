@@ -1,5 +1,10 @@
 #include "platform/toolkit/QtToolkit.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
@@ -7,13 +12,16 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -33,25 +41,109 @@ constexpr qsizetype kStatusShown = 1024;
 
 std::intptr_t ownHandling(int, Message, std::intptr_t, std::intptr_t) { return 0; }
 
-// Without a display the xcb platform would end the process; refuse instead.
-bool displayAvailable() {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    std::string name = platform ? platform : "";
-    if (name.empty()) return set("DISPLAY") || set("WAYLAND_DISPLAY");
-    if (name.rfind("xcb", 0) == 0) return set("DISPLAY");
-    if (name.rfind("wayland", 0) == 0) return set("WAYLAND_DISPLAY");
-    return true;
+// Qt ends the process (abort, English text) when its platform cannot start, so
+// the platform is checked first: the plugin must exist and the display must
+// answer. Gives the reason in German (UTF-8), or the empty text when all is well.
+bool pluginExists(const std::string& name) {
+    std::vector<std::string> folders;
+    for (const char* variable : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"}) {
+        const char* value = std::getenv(variable);
+        if (!value) continue;
+        std::string list = value;
+        for (std::size_t start = 0; start <= list.size();) {
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            std::string folder = list.substr(start, end - start);
+            if (!folder.empty()) {
+                folders.push_back(folder);
+                folders.push_back(folder + "/platforms");
+            }
+            start = end + 1;
+        }
+    }
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    for (const std::string& folder : folders) {
+        if (::access((folder + "/libq" + name + ".so").c_str(), R_OK) == 0) return true;
+    }
+    return false;
+}
+
+bool x11Answers(const char* display) {
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool ok = connection && xcb_connection_has_error(connection) == 0;
+    if (connection) xcb_disconnect(connection);
+    return ok;
+}
+
+bool waylandAnswers(const char* display) {
+    std::string path = display && *display ? display : "wayland-0";
+    if (path.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string platformProblem(const std::string& name) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 && *x11;
+    const bool hasWayland = wayland && *wayland;
+    if (name.empty()) {
+        if (!hasX11 && !hasWayland) return "keine Anzeige (DISPLAY und WAYLAND_DISPLAY sind leer)";
+        if (hasX11 && x11Answers(x11)) return "";
+        if (hasWayland && waylandAnswers(wayland) && pluginExists("wayland")) return "";
+        return hasX11 ? "die Anzeige " + std::string(x11) + " antwortet nicht"
+                      : "die Wayland-Anzeige " + std::string(wayland) + " antwortet nicht";
+    }
+    if (!pluginExists(name)) return "die Qt-Plattform \"" + name + "\" gibt es nicht";
+    if (name == "xcb") {
+        if (!hasX11) return "keine Anzeige (DISPLAY ist leer)";
+        if (!x11Answers(x11)) return "die Anzeige " + std::string(x11) + " antwortet nicht";
+    }
+    if (name.rfind("wayland", 0) == 0 && !waylandAnswers(wayland))
+        return "die Wayland-Anzeige antwortet nicht";
+    return "";
+}
+
+// QT_QPA_PLATFORM may list several platforms ("wayland;xcb"), each with
+// options after a colon; Qt takes the first that starts.
+std::string displayProblem() {
+    const char* value = std::getenv("QT_QPA_PLATFORM");
+    const std::string list = value ? value : "";
+    std::string first;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string entry = list.substr(start, end - start);
+        entry = entry.substr(0, entry.find(':'));
+        start = end + 1;
+        if (entry.empty() && !list.empty()) continue;
+        std::string problem = platformProblem(entry);
+        if (problem.empty()) return problem;
+        if (first.empty()) first = problem;
+    }
+    return first;
 }
 
 // QApplication keeps references to argc and argv for its whole life, which is
 // the rest of the process, so it gets copies of its own.
 QApplication* application(int argc, char** argv) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    if (QCoreApplication::instance() || !displayAvailable()) return nullptr;
+    if (QCoreApplication::instance()) return nullptr;
+    if (const std::string problem = displayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "vokarion: %s\n", problem.c_str());
+        return nullptr;
+    }
     static int s_argc = 0;
     static std::vector<std::string> s_args;
     static std::vector<char*> s_argv;
@@ -534,8 +626,7 @@ void QtToolkit::setText(int control, const std::string& text) {
             static_cast<QPushButton*>(c->widget.data())->setText(fromWin1252(text));
             break;
         case ControlKind::DropDownList:  // a drop-down list has no text of its own
-        case ControlKind::ImageButton:
-            break;
+        case ControlKind::ImageButton: break;
     }
 }
 
@@ -573,18 +664,10 @@ void QtToolkit::editCommand(int control, EditCommand command) {
     auto* field = impl_->widget<QPlainTextEdit>(control, ControlKind::InputField);
     if (!field) return;
     switch (command) {
-        case EditCommand::Cut:
-            field->cut();
-            break;
-        case EditCommand::Copy:
-            field->copy();
-            break;
-        case EditCommand::Paste:
-            field->paste();
-            break;
-        case EditCommand::SelectAll:
-            field->selectAll();
-            break;
+        case EditCommand::Cut: field->cut(); break;
+        case EditCommand::Copy: field->copy(); break;
+        case EditCommand::Paste: field->paste(); break;
+        case EditCommand::SelectAll: field->selectAll(); break;
     }
 }
 
