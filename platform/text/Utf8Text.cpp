@@ -1,0 +1,249 @@
+#include "platform/text/Utf8Text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/text/Win1252.h"
+
+namespace vk::text {
+
+namespace {
+
+struct CombiningRange {
+    char32_t first;
+    char32_t last;
+    std::uint8_t ccc;
+};
+struct Decomposition {
+    char32_t code;
+    std::uint16_t offset;  // into kDecompositionPool
+    std::uint8_t length;
+};
+struct Composition {
+    char32_t first;
+    char32_t second;
+    char32_t composite;
+};
+
+#include "platform/text/NfcTables.inc"
+
+// Hangul syllables decompose and compose by arithmetic, not by table.
+constexpr char32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
+constexpr char32_t kLCount = 19, kVCount = 21, kTCount = 28;
+constexpr char32_t kNCount = kVCount * kTCount, kSCount = kLCount * kNCount;
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kFirstMark = 0x300;  // nothing below combines or is combined with
+
+std::uint8_t combiningClass(char32_t c) {
+    if (c < kFirstMark) return 0;
+    auto it = std::upper_bound(std::begin(kCombiningRanges), std::end(kCombiningRanges), c,
+                               [](char32_t v, const CombiningRange& r) { return v < r.first; });
+    if (it == std::begin(kCombiningRanges)) return 0;
+    --it;
+    return c <= it->last ? it->ccc : 0;
+}
+
+// Characters that can be the second of a composition pair.
+bool isSecond(char32_t c) {
+    if (c < kFirstMark) return false;
+    if (c >= kVBase && c < kVBase + kVCount) return true;
+    if (c > kTBase && c < kTBase + kTCount) return true;
+    static const std::vector<char32_t> seconds = [] {
+        std::vector<char32_t> v;
+        for (const Composition& p : kCompositions) v.push_back(p.second);
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    }();
+    return std::binary_search(seconds.begin(), seconds.end(), c);
+}
+
+char32_t compose(char32_t a, char32_t b) {
+    if (a >= kLBase && a < kLBase + kLCount && b >= kVBase && b < kVBase + kVCount)
+        return kSBase + ((a - kLBase) * kVCount + (b - kVBase)) * kTCount;
+    if (a >= kSBase && a < kSBase + kSCount && (a - kSBase) % kTCount == 0 && b > kTBase &&
+        b < kTBase + kTCount)
+        return a + (b - kTBase);
+    auto it = std::lower_bound(std::begin(kCompositions), std::end(kCompositions), a,
+                               [b](const Composition& p, char32_t first) {
+                                   return p.first < first || (p.first == first && p.second < b);
+                               });
+    if (it != std::end(kCompositions) && it->first == a && it->second == b) return it->composite;
+    return 0;
+}
+
+const Decomposition* decomposition(char32_t c) {
+    if (c < 0xC0) return nullptr;
+    auto it = std::lower_bound(std::begin(kDecompositions), std::end(kDecompositions), c,
+                               [](const Decomposition& d, char32_t v) { return d.code < v; });
+    return it != std::end(kDecompositions) && it->code == c ? &*it : nullptr;
+}
+
+struct Mark {
+    char32_t code;
+    std::uint8_t ccc;
+};
+
+// One stretch of decomposed text that nothing before or after can combine
+// with: composed to NFC and written out as Windows-1252.
+void flush(std::vector<Mark>& segment, std::string& out) {
+    if (segment.size() == 1) {
+        out += static_cast<char>(unicodeToWin1252(segment[0].code));
+    } else if (!segment.empty()) {
+        // Canonical order: every run of marks sorted by class, keeping equal classes in order.
+        for (auto run = segment.begin(); run != segment.end();) {
+            if (run->ccc == 0) {
+                ++run;
+                continue;
+            }
+            auto runEnd =
+                std::find_if(run, segment.end(), [](const Mark& m) { return m.ccc == 0; });
+            std::stable_sort(run, runEnd,
+                             [](const Mark& x, const Mark& y) { return x.ccc < y.ccc; });
+            run = runEnd;
+        }
+        // Canonical composition: a mark joins the last starter unless a mark
+        // of the same or a higher class, or another starter, stands between.
+        bool haveStarter = segment[0].ccc == 0;
+        std::size_t starter = 0, kept = 1;
+        int lastClass = haveStarter ? 0 : 256;
+        for (std::size_t i = 1; i < segment.size(); ++i) {
+            const Mark m = segment[i];
+            if (haveStarter && (lastClass < m.ccc || lastClass == 0)) {
+                if (char32_t composite = compose(segment[starter].code, m.code)) {
+                    segment[starter].code = composite;
+                    continue;
+                }
+            }
+            if (m.ccc == 0) {
+                starter = kept;
+                haveStarter = true;
+            }
+            lastClass = m.ccc;
+            segment[kept++] = m;
+        }
+        for (std::size_t i = 0; i < kept; ++i)
+            out += static_cast<char>(unicodeToWin1252(segment[i].code));
+    }
+    segment.clear();
+}
+
+// One character from well-formed or ill-formed UTF-8. An ill-formed part is
+// taken as long as it could still continue a character (the maximal
+// ill-formed subpart), so a cut-off character swallows nothing after it.
+char32_t decodeOne(const unsigned char*& s, const unsigned char* end, bool& ok) {
+    const unsigned char lead = *s++;
+    ok = true;
+    if (lead < 0x80) return lead;
+    std::size_t need;
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t c;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        c = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        c = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    } else {
+        ok = false;
+        return kReplacement;
+    }
+    for (std::size_t i = 0; i < need; ++i) {
+        if (s == end || *s < low || *s > high) {
+            ok = false;
+            return kReplacement;
+        }
+        c = (c << 6) | (*s++ & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return c;
+}
+
+bool hasBom(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+// Skips ASCII eight bytes at a time.
+const unsigned char* skipAscii(const unsigned char* s, const unsigned char* end) {
+    while (end - s >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s, sizeof word);
+        if (word & 0x8080808080808080ULL) break;
+        s += 8;
+    }
+    while (s < end && *s < 0x80) ++s;
+    return s;
+}
+
+}  // namespace
+
+bool isUtf8Text(std::string_view bytes) {
+    if (hasBom(bytes)) return true;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = s + bytes.size();
+    bool multiByte = false;
+    for (s = skipAscii(s, end); s < end; s = skipAscii(s, end)) {
+        bool ok;
+        decodeOne(s, end, ok);
+        if (!ok) return false;
+        multiByte = true;
+    }
+    return multiByte;
+}
+
+std::string utf8TextToWin1252(std::string_view utf8) {
+    if (hasBom(utf8)) utf8.remove_prefix(3);
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = s + utf8.size();
+    std::string out;
+    out.reserve(utf8.size());
+    std::vector<Mark> segment;
+    segment.reserve(32);
+
+    auto add = [&](char32_t c) {
+        const std::uint8_t ccc = combiningClass(c);
+        // A starter that combines with nothing before it closes the stretch.
+        if (ccc == 0 && !isSecond(c)) flush(segment, out);
+        segment.push_back({c, ccc});
+    };
+
+    while (s < end) {
+        if (*s < 0x80) {
+            // ASCII is never combined into what precedes it; only the last of a
+            // run may take marks that follow.
+            const unsigned char* run = s;
+            s = skipAscii(s, end);
+            flush(segment, out);
+            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(s - run - 1));
+            segment.push_back({s[-1], 0});
+            continue;
+        }
+        bool ok;
+        const char32_t c = decodeOne(s, end, ok);
+        if (c >= kSBase && c < kSBase + kSCount) {
+            const char32_t index = c - kSBase;
+            add(kLBase + index / kNCount);
+            add(kVBase + (index % kNCount) / kTCount);
+            if (index % kTCount) add(kTBase + index % kTCount);
+            continue;
+        }
+        if (const Decomposition* d = decomposition(c)) {
+            for (std::uint8_t i = 0; i < d->length; ++i) add(kDecompositionPool[d->offset + i]);
+        } else {
+            add(c);
+        }
+    }
+    flush(segment, out);
+    return out;
+}
+
+}  // namespace vk::text
