@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "speech/KeywordExpansion.h"
 #include "speech/SpeakInput.h"
 #include "status/Status.h"
 #include "templates/Templates.h"
@@ -57,14 +58,14 @@ void DispatchCommand(Program& program, int id) {
         case ids::kCmdOpenTextFile: textfiles::OpenTextFile(tk, 0, ""); break;
         case ids::kCmdInformation: ui::InformationCommand(tk); break;
         case ids::kCmdDeleteAllTemplates: templates::DeleteAllTemplates(tk); break;
-        case ids::kCmdAddTemplate: templates::SaveAsTemplate(tk); break;
+        case ids::kCmdAddTemplate: templates::SaveAsTemplate(tk, speech::ExpandKeywords); break;
         case ids::kCmdClearInput: ClearInput(tk); break;
         case ids::kCmdDeleteTemplate: templates::DeleteTemplate(tk); break;
         case ids::kCmdSpeak: Speak(program); break;
         case ids::kCmdSaveInput: SaveInputIfAny(tk); break;
         case ids::kCtxClearInput: ClearInput(tk); break;
         case ids::kCtxSpeak: Speak(program); break;
-        case ids::kCtxAddTemplate: templates::SaveAsTemplate(tk); break;
+        case ids::kCtxAddTemplate: templates::SaveAsTemplate(tk, speech::ExpandKeywords); break;
         case ids::kCtxCut: Edit(program, EditCommand::Cut); break;
         case ids::kCtxCopy: Edit(program, EditCommand::Copy); break;
         case ids::kCtxPaste: Edit(program, EditCommand::Paste); break;

@@ -1,29 +1,134 @@
 #include "templates/Templates.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "ids/Ids.h"
+#include "ids/Version.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/text/DateMask.h"
-#include "ids/Ids.h"
+#include "status/Status.h"
+#include "templates/TemplateFile.h"
 
 namespace vk::templates {
 
-void AddDefaultTemplates(toolkit::Toolkit& toolkit) {
-    const os::LocalTime now = os::localTime();
-    toolkit.comboAdd(ids::kTemplateBox, "Hallo, mein Name ist " + os::userName() + ".");
-    toolkit.comboAdd(ids::kTemplateBox,
-                     "Heute ist der " + text::formatDate("%dd.%mm.%yyyy", now) + ".");
-    toolkit.comboAdd(ids::kTemplateBox, "Es ist " + text::formatDate("%hh:%ii", now) + ".");
-    toolkit.comboSelect(ids::kTemplateBox, 0);
+namespace {
+
+constexpr int kBox = ids::kTemplateBox;
+
+// How many default templates still stand at the front of the box. Entries are
+// only ever added at the end, so the defaults left stay a prefix; counting them
+// keeps the file free of them without dropping user templates that moved up
+// into the first positions.
+int defaultsAtFront = 0;
+
+std::string joined(std::string_view head, std::string_view tail) {
+    std::string line;
+    line.reserve(head.size() + tail.size());
+    line.append(head).append(tail);
+    return line;
 }
 
-// The template file and the template commands come with the templates work;
-// until then the box holds the default templates alone.
-void LoadTemplates(toolkit::Toolkit&) {}
-void ApplyTemplate(toolkit::Toolkit&) {}
-void SaveAsTemplate(toolkit::Toolkit&) {}
-void DeleteTemplate(toolkit::Toolkit&) {}
-void DeleteAllTemplates(toolkit::Toolkit&) {}
+std::string selectedText(toolkit::Toolkit& toolkit) {
+    const int selected = toolkit.comboSelected(kBox);
+    return selected >= 0 ? toolkit.comboText(kBox, selected) : std::string();
+}
+
+}  // namespace
+
+void AddDefaultTemplates(toolkit::Toolkit& toolkit) {
+    const os::LocalTime now = os::localTime();
+    toolkit.comboAdd(kBox, "Hallo, mein Name ist " + os::userName() + ".");
+    toolkit.comboAdd(kBox, "Heute ist der " + text::formatDate("%dd.%mm.%yyyy", now) + ".");
+    toolkit.comboAdd(kBox, "Es ist " + text::formatDate("%hh:%ii", now) + ".");
+    toolkit.comboSelect(kBox, 0);
+    defaultsAtFront = toolkit.comboCount(kBox);  // the box is new and held nothing before
+}
+
+void LoadTemplates(toolkit::Toolkit& toolkit) {
+    const std::optional<std::string> bytes = ReadTemplateFile(TemplateFilePath(os::homeFolder()));
+    if (!bytes) return;
+    for (const std::string& entry : ParseTemplates(*bytes)) toolkit.comboAdd(kBox, entry);
+}
+
+void SaveTemplates(toolkit::Toolkit& toolkit) {
+    const int count = toolkit.comboCount(kBox);
+    std::vector<std::string> user;
+    for (int position = std::clamp(defaultsAtFront, 0, count); position < count; ++position)
+        user.push_back(toolkit.comboText(kBox, position));
+    // A failed save keeps the old file; the box keeps the change for this run.
+    WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);
+}
+
+void ApplyTemplate(toolkit::Toolkit& toolkit) {
+    toolkit.setText(ids::kInputField, selectedText(toolkit));
+}
+
+void SaveAsTemplate(toolkit::Toolkit& toolkit, const KeywordExpander& expand) {
+    std::string input = toolkit.text(ids::kInputField);
+    if (input.empty()) {
+        status::WarnStatus(toolkit,
+                           "Es befinden sich keine Inhalte im Eingabefeld, um eine Vorlage zu "
+                           "erstellen");
+        return;
+    }
+    // Compared before expansion, byte for byte, with every entry.
+    for (int position = 0, count = toolkit.comboCount(kBox); position < count; ++position) {
+        if (toolkit.comboText(kBox, position) == input) {
+            toolkit.messageBox(ids::kMainWindow, ids::kProductTitle,
+                               "Die Vorlage ist bereits vorhanden. Bitte w\xE4"
+                               "hlen Sie einen anderen Text",
+                               toolkit::MessageIcon::Error);
+            return;
+        }
+    }
+    const std::string expanded = expand ? expand(input) : std::string();
+    if (!expanded.empty()) {
+        toolkit.setText(ids::kInputField, expanded);
+        input = toolkit.text(ids::kInputField);
+    }
+    toolkit.comboAdd(kBox, input);
+    SaveTemplates(toolkit);
+    toolkit.comboSelect(kBox, toolkit.comboCount(kBox) - 1);
+    status::ReportStatus(toolkit, joined("Neue Vorlage eingef\xFC"
+                                         "gt: ",
+                                         input));
+}
+
+void DeleteTemplate(toolkit::Toolkit& toolkit) {
+    const int selected = toolkit.comboSelected(kBox);
+    const std::string removed = selectedText(toolkit);
+    if (selected >= 0) {
+        toolkit.comboRemove(kBox, selected);
+        if (selected < defaultsAtFront) --defaultsAtFront;
+    }
+    if (toolkit.comboCount(kBox) > 0) toolkit.comboSelect(kBox, 0);
+    SaveTemplates(toolkit);
+    status::ReportStatus(toolkit, joined("Vorlage gel\xF6"
+                                         "scht: ",
+                                         removed));
+}
+
+void DeleteAllTemplates(toolkit::Toolkit& toolkit) {
+    if (toolkit.comboCount(kBox) == 0) {
+        status::WarnStatus(toolkit, "Ex existieren keine Vorlagen");
+        return;
+    }
+    toolkit.messageBox(ids::kMainWindow, ids::kProductName,
+                       "Es werden nur die Vorlagen gel\xF6"
+                       "scht, die Sie hinzugef\xFC"
+                       "gt haben. Die Standardvorlagen werden beim n\xE4"
+                       "chsten Programmstart wieder erstellt.",
+                       toolkit::MessageIcon::Information);
+    toolkit.comboClear(kBox);
+    defaultsAtFront = 0;
+    toolkit.setText(ids::kInputField, "");
+    SaveTemplates(toolkit);
+    status::ReportStatus(toolkit,
+                         "Alle Vorlagen gel\xF6"
+                         "scht");
+}
 
 }  // namespace vk::templates

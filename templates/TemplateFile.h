@@ -1,0 +1,31 @@
+#pragma once
+// The template file: the user templates, one per line, each line ended by
+// CR LF, Windows-1252 bytes as they are. The default templates never go in.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vk::templates {
+
+// "VokarionVorlagen.txt" directly in the home folder; with no home folder, in
+// the root folder.
+std::filesystem::path TemplateFilePath(const std::filesystem::path& home);
+
+// The templates of a file's bytes: a line ends at CR LF, LF, CR or a zero byte,
+// the last one needs no end, empty lines are skipped, blanks are kept.
+std::vector<std::string> ParseTemplates(std::string_view bytes);
+
+// The file's bytes for these templates: each followed by CR LF.
+std::string FormatTemplates(const std::vector<std::string>& templates);
+
+// The file's bytes, creating a missing file empty. Nothing when it cannot be
+// opened for reading and writing or is no regular file.
+std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path);
+
+// Replaces the file with these templates; the old file stays on failure.
+bool WriteTemplateFile(const std::filesystem::path& path,
+                       const std::vector<std::string>& templates);
+
+}  // namespace vk::templates
