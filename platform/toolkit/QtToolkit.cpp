@@ -36,8 +36,10 @@ namespace {
 using qt::fromWin1252;
 using qt::fromWin1252Lines;
 
-// What a status field shows of a long text; the rest lies beyond its edge anyway.
-constexpr qsizetype kStatusShown = 1024;
+// What a status field shows and a screen reader is given of a long text: a
+// prefix, then "…". A spoken book would otherwise go whole into one label and
+// one accessibility event; the program itself keeps reporting the full text.
+constexpr std::size_t kStatusShown = 400;
 
 std::intptr_t ownHandling(int, Message, std::intptr_t, std::intptr_t) { return 0; }
 
@@ -824,10 +826,12 @@ void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
 void QtToolkit::setStatusText(int id, int field, const std::string& text) {
     QLabel* label = impl_->statusField(id, field);
     if (!label) return;
-    // Shown on one line; a screen reader gets the whole text with its breaks.
-    QString full = fromWin1252Lines(text);
-    label->setText(qt::singleLine(full.left(kStatusShown)));
-    label->setAccessibleName(full);
+    // Shown on one line; a screen reader gets the text with its breaks. Only
+    // the prefix is converted: Windows-1252 is one byte per character.
+    QString shown = fromWin1252Lines(std::string_view(text).substr(0, kStatusShown));
+    if (text.size() > kStatusShown) shown += QChar(0x2026);
+    label->setText(qt::singleLine(shown));
+    label->setAccessibleName(shown);
 }
 
 void QtToolkit::setStatusIcon(int id, int field, int imageId) {

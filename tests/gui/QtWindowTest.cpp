@@ -138,7 +138,7 @@ TEST_F(QtMainWindow, MenuItemsRaiseTheirCommands) {
     EXPECT_EQ(events[0].window, kMain);
 }
 
-TEST_F(QtMainWindow, StatusTextIsOneLineAndReadAloudWhole) {
+TEST_F(QtMainWindow, StatusTextIsOneLineAndReadAloudUpToABound) {
     QLabel* message = statusFields()[1];
     EXPECT_EQ(message->text(), "Willkommen in Vokarion 1.6");
     EXPECT_EQ(message->accessibleName(), "Willkommen in Vokarion 1.6");
@@ -148,11 +148,17 @@ TEST_F(QtMainWindow, StatusTextIsOneLineAndReadAloudWhole) {
     EXPECT_EQ(message->accessibleName(),
               QString::fromUtf8("[09:05:03] Sprachausgabe ausgeführt: eins\nzwei\tdrei"));
 
-    std::string huge(3'000'000, 'x');
+    // A huge text: a bounded prefix and "…", shown and read alike.
+    std::string huge = "[09:05:03] " + std::string(3'000'000, 'x');
     toolkit.setStatusText(kStatus, 1, huge);
-    EXPECT_LT(message->text().size(), 10'000);
-    EXPECT_EQ(message->accessibleName().size(), 3'000'000);
+    const QString prefix = QString::fromStdString(huge.substr(0, 400)) + QChar(0x2026);
+    EXPECT_EQ(message->text(), prefix);
+    EXPECT_EQ(message->accessibleName(), prefix);
     EXPECT_EQ(message->width(), 405);
+    // Up to the bound the text stays whole.
+    const std::string fits(400, 'y');
+    toolkit.setStatusText(kStatus, 1, fits);
+    EXPECT_EQ(message->accessibleName(), QString::fromStdString(fits));
 }
 
 // An icon file of 16-pixel images: one 256-colour image and one 32-bit image.
