@@ -96,7 +96,7 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& name, st
         if (why) {
             *why = searched.empty()
                        ? error
-                       : "gesucht in " + joined(searched) + " und den Systemordnern; " + error;
+                       : "gesucht in " + joined(searched) + " (und im Cache des Laders); " + error;
         }
         return nullptr;
     }

@@ -56,6 +56,10 @@ press_ok
 e2e_wait_exit
 [ "$app_status" = 0 ] || { cat "$work/app.log"; fail "exit status $app_status without the library"; }
 [ ! -e "$VOKARION_FAKE_SPEECH_LOG" ] || fail "a library from the current folder was loaded"
+# Standard error says where the library was looked for, and why InitSpeech failed.
+grep -qF "vokarion: die Speech-Bibliothek libSpeech.so konnte nicht geöffnet werden: gesucht in $work/alone" \
+    "$work/app.log" || fail "no reason on standard error: $(cat "$work/app.log")"
+grep -qF "vokarion: InitSpeech fehlt" "$work/app.log" || fail "standard error: $(cat "$work/app.log")"
 
 # InitSpeech refuses: one box, then the end.
 LD_LIBRARY_PATH=$fake VOKARION_FAKE_INIT_RESULT=0 "$program" >"$work/app.log" 2>&1 &
@@ -64,6 +68,8 @@ expect_box 'Die Initialisierung der Speech-Bibliothek schlug fehl'
 press_ok
 e2e_wait_exit
 [ "$app_status" = 0 ] || fail "exit status $app_status after a failed InitSpeech"
+grep -qF "vokarion: InitSpeech der Speech-Bibliothek meldete einen Fehler" "$work/app.log" ||
+    fail "standard error: $(cat "$work/app.log")"
 [ "$(awk '{print $2}' "$VOKARION_FAKE_SPEECH_LOG")" = InitSpeech ] ||
     fail "speech calls: $(cat "$VOKARION_FAKE_SPEECH_LOG")"
 echo "start-up failures end to end: passed"
