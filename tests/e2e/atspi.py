@@ -7,6 +7,10 @@
   atspi.py box               waits for a message box and prints its caption, text
                              and description (the kind of its icon), one per line,
                              with line breaks inside them written as \\n
+  atspi.py templates         the entries of the template box, one per line, with
+                             line breaks inside them written as \\n
+  atspi.py center ROLE       the screen position of the middle of the first
+                             object with that role, as "X Y"
   atspi.py dump              the whole tree
 """
 import sys
@@ -66,6 +70,22 @@ def main():
                     return
             time.sleep(0.1)
         sys.exit("no message box")
+    elif command == "templates":
+        for node, _ in walk(app):
+            if node.getRole() == pyatspi.ROLE_COMBO_BOX:
+                for item, _ in walk(node):
+                    if item.getRole() == pyatspi.ROLE_LIST_ITEM:
+                        print(item.name.replace("\n", "\\n"))
+                return
+        sys.exit("no template box")
+    elif command == "center":
+        role = sys.argv[2]
+        for node, _ in walk(app):
+            if node.getRoleName() == role:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                print(box.x + box.width // 2, box.y + box.height // 2)
+                return
+        sys.exit("not found: %s" % role)
     elif command == "find":
         role, name = sys.argv[2], sys.argv[3]
         for node, _ in walk(app):
