@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -21,8 +22,9 @@ std::vector<std::filesystem::path> localFiles(const QMimeData* mime) {
     std::vector<std::filesystem::path> files;
     if (!mime->hasUrls()) return files;
     for (const QUrl& url : mime->urls()) {
-        // QString::toStdString gives UTF-8, the native byte form of paths here.
-        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+        // The file name's native bytes, as the file system holds them.
+        if (url.isLocalFile())
+            files.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
     }
     return files;
 }

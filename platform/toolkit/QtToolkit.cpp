@@ -8,17 +8,22 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +160,61 @@ QApplication* application(int argc, char** argv) {
     s_argv.push_back(nullptr);
     s_argc = static_cast<int>(s_args.size());
     // Never deleted: later toolkits in the same process use it again.
-    return new QApplication(s_argc, s_argv.data());
+    auto* app = new QApplication(s_argc, s_argv.data());
+    // The program speaks German only: Qt's own texts too (dialog buttons and
+    // labels), whatever the user's locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* german = new QTranslator(app);
+    if (german->load(QStringLiteral("qtbase_de"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(german);
+    return app;
+}
+
+// Qt's own file dialog rather than the desktop's: it is German through Qt's
+// translations and keeps the settings below on every desktop.
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* parent, const FileDialogSpec& spec, bool save) : QFileDialog(parent) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setWindowTitle(fromWin1252(spec.title));
+        setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::AnyFile);  // a new name is fine for opening, too
+        setDefaultSuffix(QString());
+        // Qt takes the patterns from the label's last brackets.
+        QString label = fromWin1252(spec.filterLabel);
+        QString pattern = fromWin1252(spec.filterPattern);
+        if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
+            label += QStringLiteral(" (") + pattern + QChar(u')');
+        setNameFilter(label);
+        if (!spec.folder.empty()) setDirectory(QFile::decodeName(spec.folder.native().c_str()));
+    }
+
+    // A name in a folder that does not exist is refused here, in the dialog.
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            QFileInfo info(files.first());
+            if (!info.isDir() && !info.dir().exists()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
+                                                     "correct directory name was given.")
+                                         .arg(info.absolutePath()));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSpec& spec, bool save) {
+    FileDialog dialog(parent, spec, save);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return {};
+    // The native bytes of the name (UTF-8 here), never through Windows-1252.
+    return std::filesystem::path(QFile::encodeName(files.first()).toStdString());
 }
 
 // The colour depth of image `index` of an icon file, from the bitmap header
@@ -873,6 +932,20 @@ void QtToolkit::messageBox(int owner, const std::string& caption, const std::str
     box.setAccessibleDescription(icon == MessageIcon::Error ? QStringLiteral("Fehler")
                                                             : QStringLiteral("Information"));
     box.exec();
+}
+
+// --- File dialogs
+
+std::filesystem::path QtToolkit::openFileDialog(int owner, const FileDialogSpec& spec) {
+    if (!impl_->app) return {};
+    Impl::Window* w = impl_->window(owner);
+    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), spec, false);
+}
+
+std::filesystem::path QtToolkit::saveFileDialog(int owner, const FileDialogSpec& spec) {
+    if (!impl_->app) return {};
+    Impl::Window* w = impl_->window(owner);
+    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), spec, true);
 }
 
 // --- Events

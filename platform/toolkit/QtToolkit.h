@@ -77,6 +77,9 @@ class QtToolkit final : public Toolkit {
     void messageBox(int owner, const std::string& caption, const std::string& text,
                     MessageIcon icon) override;
 
+    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& spec) override;
+    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& spec) override;
+
     Event waitEvent() override;
 
     // The Qt widgets behind the ids, for tests and diagnostics; nullptr when

@@ -287,6 +287,25 @@ void ScriptedToolkit::messageBox(int owner, const std::string& caption, const st
     if (onMessageBox) onMessageBox(boxes.back());
 }
 
+std::filesystem::path ScriptedToolkit::fileDialog(bool save, int owner,
+                                                  const FileDialogSpec& spec) {
+    record(save ? "saveFileDialog" : "openFileDialog");
+    fileDialogs.push_back({save, owner, spec});
+    if (onFileDialog) onFileDialog(fileDialogs.back());
+    if (fileDialogAnswers.empty()) return {};
+    std::filesystem::path answer = std::move(fileDialogAnswers.front());
+    fileDialogAnswers.pop_front();
+    return answer;
+}
+
+std::filesystem::path ScriptedToolkit::openFileDialog(int owner, const FileDialogSpec& spec) {
+    return fileDialog(false, owner, spec);
+}
+
+std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialogSpec& spec) {
+    return fileDialog(true, owner, spec);
+}
+
 Event ScriptedToolkit::waitEvent() {
     ++eventsTaken;
     if (script.empty()) {

@@ -90,6 +90,18 @@ class ScriptedToolkit final : public Toolkit {
     // Runs inside messageBox(), as if the user read the box.
     std::function<void(const Box&)> onMessageBox;
 
+    // File dialogs shown, in order, and the answers the user gives them: each
+    // dialog takes the next answer; with none left it is cancelled (empty path).
+    struct FileDialog {
+        bool save = false;
+        int owner = 0;
+        FileDialogSpec spec;
+    };
+    std::vector<FileDialog> fileDialogs;
+    std::deque<std::filesystem::path> fileDialogAnswers;
+    // Runs inside a file dialog before it answers (tests act at that moment).
+    std::function<void(const FileDialog&)> onFileDialog;
+
     // Helpers for tests.
     void queue(Event event) { script.push_back(std::move(event)); }
     void queueMenu(int command) { queue({EventKind::Menu, 0, command, {}}); }
@@ -148,9 +160,12 @@ class ScriptedToolkit final : public Toolkit {
     void acceptControlDrops(int control, DropKind kind) override;
     void messageBox(int owner, const std::string& caption, const std::string& text,
                     MessageIcon icon) override;
+    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& spec) override;
+    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& spec) override;
     Event waitEvent() override;
 
   private:
+    std::filesystem::path fileDialog(bool save, int owner, const FileDialogSpec& spec);
     void record(std::string call);
     Control& control(int id);
     Control missing_;

@@ -98,6 +98,14 @@ enum class MessageIcon { Error, Information };
 
 enum class EditCommand { Cut, Copy, Paste, SelectAll };
 
+// A modal open-file or save-file dialog.
+struct FileDialogSpec {
+    std::string title;             // Windows-1252
+    std::filesystem::path folder;  // where it starts; the file name box starts empty
+    std::string filterLabel;       // the one file-type filter, selected: "Textdatei (*.txt)"
+    std::string filterPattern;     // "*.txt"
+};
+
 // Messages that reach a control's message handler.
 enum class Message { ContextMenu, Other };
 using MessageHandler =
@@ -183,6 +191,14 @@ class Toolkit {
     // Modal message box with one OK button; "\r" breaks lines.
     virtual void messageBox(int owner, const std::string& caption, const std::string& text,
                             MessageIcon icon) = 0;
+
+    // Modal file dialogs, in the program's language. A typed name whose folder
+    // does not exist is refused in the dialog; the open dialog accepts a name
+    // that does not exist, the save dialog asks nothing before naming an
+    // existing file; neither adds an extension nor changes the working folder.
+    // The full native path of the chosen file, or an empty path when cancelled.
+    virtual std::filesystem::path openFileDialog(int owner, const FileDialogSpec& spec) = 0;
+    virtual std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& spec) = 0;
 
     // Blocks until the next event of any window of the program.
     virtual Event waitEvent() = 0;
