@@ -1,11 +1,107 @@
 #include "ui/Information.h"
 
+#include "ids/Ids.h"
+#include "ids/Version.h"
+#include "platform/os/Environment.h"
+#include "status/Status.h"
+#include "ui/Links.h"
+
 namespace vk::ui {
 
-// The information window and the keyword help come with the help work; until
-// then both commands do nothing.
-void InformationCommand(toolkit::Toolkit& toolkit) { ShowInformation(toolkit); }
-int ShowInformation(toolkit::Toolkit&) { return 0; }
-void ShowKeywordHelp(toolkit::Toolkit&) {}
+using toolkit::ControlKind;
+using toolkit::EventKind;
+
+namespace {
+
+// Lines end in a bare CR, which the label shows as a line break.
+const std::string kNotice = "Vorlesen mit F5 oder der Eingabetaste.";
+const std::string kThanks = "Entwickelt mit Tavrano, danke an alle Tester und Benutzer.";
+
+const char kKeywordHelp[] =
+    "Schl\xFCsselw\xF6rter, die verwendet werden k\xF6nnen:\r\r"
+    "%DATUM% ; %UHRZEIT% ; %USER% ; %USERDIR% ; %VERSION% ; %PROGRAMMSPRACHE% ; %PROGRAMM%";
+
+struct Link {
+    int id;
+    int top;
+    const char* text;
+    const char* address;
+};
+
+// In creation order, which is also the order of the Tab key.
+const Link kLinks[] = {
+    {ids::kInfoLinkHomepage, 68, "Deutsche Tavrano-Homepage", links::kHomepage},
+    {ids::kInfoLinkVoicePackage, 86, "Deutsches Sprachen-Paket zum Herunterladen",
+     links::kVoicePackage},
+    {ids::kInfoLinkSupport, 104, "Deutscher Support-Thread", links::kSupport},
+};
+
+const char* AddressOf(int control) {
+    for (const Link& link : kLinks)
+        if (link.id == control) return link.address;
+    return nullptr;
+}
+
+void CreateInformationControls(toolkit::Toolkit& tk) {
+    const std::string text = std::string(ids::kProductTitle) + "\r" + kNotice + "\r" + kThanks;
+    tk.createControl(ids::kInformationWindow,
+                     {ids::kInfoText, ControlKind::Label, {5, 5, 290, 60}, text});
+    for (const Link& link : kLinks) {
+        tk.createControl(ids::kInformationWindow,
+                         {link.id, ControlKind::LinkLabel, {5, link.top, 290, 15}, link.text});
+        // A screen reader tells where the link leads.
+        tk.setAccessibleText(link.id, link.text,
+                             std::string("\xD6"
+                                         "ffnet ") +
+                                 link.address + " im Webbrowser");
+    }
+    tk.createControl(ids::kInformationWindow,
+                     {ids::kInfoOkButton, ControlKind::PushButton, {5, 129, 80, 25}, "OK"});
+}
+
+}  // namespace
+
+OpenAddress DefaultOpenAddress() { return os::openWebAddress; }
+
+void InformationCommand(toolkit::Toolkit& toolkit, const OpenAddress& open) {
+    status::ReportStatus(toolkit,
+                         "Information ge\xF6"
+                         "ffnet");
+    // The report went out first, so that it shows while the window is open;
+    // if there is no window after all, the status line must not keep saying so.
+    if (ShowInformation(toolkit, open) != 0)
+        status::WarnStatus(toolkit,
+                           "Information konnte nicht ge\xF6"
+                           "ffnet werden");
+}
+
+int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open) {
+    if (!toolkit.openWindow({ids::kInformationWindow,
+                             "Information",
+                             {300, 160},
+                             ids::kMainWindow,
+                             toolkit::WindowStyle::Dialog}))
+        return -1;
+    CreateInformationControls(toolkit);
+
+    // Every event of the program comes here while the window is open; all but
+    // the window's own are dropped for good, the main window's included.
+    for (;;) {
+        const toolkit::Event event = toolkit.waitEvent();
+        if (event.kind == EventKind::Close) break;  // of either window
+        if (event.kind != EventKind::Control) continue;
+        if (event.id == ids::kInfoOkButton) break;
+        // Not waited for; a link that cannot be opened leaves the window as it is.
+        if (const char* address = AddressOf(event.id); address && open) open(address);
+    }
+
+    toolkit.closeWindow(ids::kInformationWindow);
+    return 0;
+}
+
+void ShowKeywordHelp(toolkit::Toolkit& toolkit) {
+    toolkit.messageBox(ids::kMainWindow, ids::kProductTitle, kKeywordHelp,
+                       toolkit::MessageIcon::Information);
+}
 
 }  // namespace vk::ui

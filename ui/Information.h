@@ -1,11 +1,23 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "platform/toolkit/Toolkit.h"
 
 namespace vk::ui {
 
+// Hands a web address to the desktop's default handler without waiting.
+using OpenAddress = std::function<bool(const std::string& address)>;
+OpenAddress DefaultOpenAddress();
+
 // kCmdInformation: reports, then shows the information window until it is closed.
-void InformationCommand(toolkit::Toolkit& toolkit);
-int ShowInformation(toolkit::Toolkit& toolkit);
+void InformationCommand(toolkit::Toolkit& toolkit, const OpenAddress& open = DefaultOpenAddress());
+
+// Opens window 1 and runs its own event loop, which takes every event of the
+// program and acts only on the window's own: the links, OK and a close
+// request of either window. Returns 0 once the window is closed again, -1 when
+// it could not be opened.
+int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open = DefaultOpenAddress());
 
 // kCmdKeywords: the message box listing the keywords.
 void ShowKeywordHelp(toolkit::Toolkit& toolkit);

@@ -1,0 +1,303 @@
+// The information window with its own event loop, and the keyword help, on the
+// scripted toolkit; the whole program for what the nested loop swallows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "ids/Ids.h"
+#include "platform/toolkit/ScriptedToolkit.h"
+#include "tests/fakespeech/FakeSpeechLog.h"
+#include "tests/support/Fixtures.h"
+#include "ui/Information.h"
+#include "ui/Links.h"
+#include "ui/MainWindow.h"
+
+namespace vk {
+namespace {
+
+using toolkit::ControlKind;
+using toolkit::DropKind;
+using toolkit::Event;
+using toolkit::EventKind;
+using toolkit::Rect;
+using toolkit::ScriptedToolkit;
+using toolkit::WindowStyle;
+
+constexpr int kInfo = ids::kInformationWindow;
+
+Event control(int window, int id) { return {EventKind::Control, window, id, {}}; }
+Event close(int window) { return {EventKind::Close, window, 0, {}}; }
+Event menu(int command) { return {EventKind::Menu, ids::kMainWindow, command, {}}; }
+
+class InformationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::CreateContextMenu(tk);
+        ui::CreateMainWindow(tk);
+        tk.calls.clear();
+    }
+    void run() { ui::InformationCommand(tk, open); }
+    std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
+    int icon() { return tk.statusBars.at(ids::kStatusBar).icons[0]; }
+    // The calls recorded from the first `from` on.
+    std::vector<std::string> callsFrom(const std::string& from) {
+        std::size_t at = tk.callIndex(from);
+        if (at == std::string::npos) return {};
+        return {tk.calls.begin() + static_cast<std::ptrdiff_t>(at), tk.calls.end()};
+    }
+
+    testing::ScopedClock clock{testing::fixedTime(9, 5, 3)};
+    ScriptedToolkit tk;
+    std::vector<std::string> opened;
+    bool openSucceeds = true;
+    ui::OpenAddress open = [this](const std::string& address) {
+        opened.push_back(address);
+        return openSucceeds;
+    };
+};
+
+TEST_F(InformationTest, ReportsFirstThenOpensTheWindowAndPostsNothingOnClosing) {
+    tk.beforeEvent = [&](const Event&) {
+        // While the window is open, the report is already there.
+        EXPECT_EQ(message(),
+                  "[09:05:03] Information ge\xF6"
+                  "ffnet");
+        EXPECT_EQ(icon(), ids::kImageReport);
+    };
+    tk.queue(control(kInfo, ids::kInfoOkButton));
+    run();
+
+    EXPECT_LT(tk.callIndex("setStatusText 9 1"), tk.callIndex("openWindow 1"));
+    for (const std::string& call : callsFrom("openWindow 1"))
+        EXPECT_EQ(call.rfind("setStatus", 0), std::string::npos) << call;
+    EXPECT_EQ(message(),
+              "[09:05:03] Information ge\xF6"
+              "ffnet");
+    EXPECT_EQ(tk.calls.back(), "closeWindow 1");
+    EXPECT_FALSE(tk.windows.count(kInfo));
+}
+
+TEST_F(InformationTest, WindowAndControlsAsLaidOut) {
+    tk.beforeEvent = [&](const Event&) {
+        const auto& window = tk.windows.at(kInfo).layout;
+        EXPECT_EQ(window.title, "Information");
+        EXPECT_EQ(window.clientSize, (toolkit::Size{300, 160}));
+        EXPECT_EQ(window.owner, ids::kMainWindow);
+        EXPECT_EQ(window.style, WindowStyle::Dialog);
+
+        const struct {
+            int id;
+            ControlKind kind;
+            Rect rect;
+            std::string text;
+        } expected[] = {
+            {32,
+             ControlKind::Label,
+             {5, 5, 290, 60},
+             "Vokarion 1.6\rVorlesen mit F5 oder der Eingabetaste.\r"
+             "Entwickelt mit Tavrano, danke an alle Tester und Benutzer."},
+            {34, ControlKind::LinkLabel, {5, 68, 290, 15}, "Deutsche Tavrano-Homepage"},
+            {33,
+             ControlKind::LinkLabel,
+             {5, 86, 290, 15},
+             "Deutsches Sprachen-Paket zum Herunterladen"},
+            {35, ControlKind::LinkLabel, {5, 104, 290, 15}, "Deutscher Support-Thread"},
+            {31, ControlKind::PushButton, {5, 129, 80, 25}, "OK"},
+        };
+        std::vector<std::string> order;
+        for (const std::string& call : callsFrom("openWindow 1"))
+            if (call.rfind("createControl ", 0) == 0) order.push_back(call);
+        EXPECT_EQ(order, (std::vector<std::string>{"createControl 32", "createControl 34",
+                                                   "createControl 33", "createControl 35",
+                                                   "createControl 31"}));
+        for (const auto& e : expected) {
+            ASSERT_TRUE(tk.controls.count(e.id)) << e.id;
+            const auto& c = tk.controls.at(e.id);
+            EXPECT_EQ(c.window, kInfo) << e.id;
+            EXPECT_EQ(c.layout.kind, e.kind) << e.id;
+            EXPECT_EQ(c.rect, e.rect) << e.id;
+            EXPECT_EQ(c.layout.text, e.text) << e.id;  // exactly as given, bare CRs
+        }
+        // A screen reader hears where each link leads.
+        EXPECT_EQ(tk.controls.at(34).accessibleName, "Deutsche Tavrano-Homepage");
+        EXPECT_EQ(tk.controls.at(34).accessibleDescription, std::string("\xD6"
+                                                                        "ffnet ") +
+                                                                ui::links::kHomepage +
+                                                                " im Webbrowser");
+    };
+    tk.queue(control(kInfo, ids::kInfoOkButton));
+    run();
+    // Gone with the window.
+    for (int id : {31, 32, 33, 34, 35}) EXPECT_FALSE(tk.controls.count(id)) << id;
+    EXPECT_TRUE(tk.controls.count(ids::kInputField));
+}
+
+TEST_F(InformationTest, OkAndACloseRequestOfEitherWindowEndTheLoop) {
+    const Event enders[] = {control(kInfo, ids::kInfoOkButton), close(kInfo),
+                            close(ids::kMainWindow)};
+    for (const Event& ender : enders) {
+        tk.calls.clear();
+        tk.script.clear();
+        tk.queue(menu(ids::kCmdClearInput));  // swallowed
+        tk.queue(ender);
+        tk.queue(menu(ids::kCmdQuit));  // for the main loop, afterwards
+        EXPECT_EQ(ui::ShowInformation(tk, open), 0);
+        ASSERT_EQ(tk.script.size(), 1u) << ender.id;
+        EXPECT_EQ(tk.script.front().id, ids::kCmdQuit);
+        EXPECT_EQ(tk.calls.back(), "closeWindow 1");
+        EXPECT_TRUE(tk.windows.count(ids::kMainWindow));
+    }
+}
+
+TEST_F(InformationTest, EachLinkOpensItsAddressOnEveryClickAndTheWindowStays) {
+    tk.queue(control(kInfo, ids::kInfoLinkHomepage));
+    tk.queue(control(kInfo, ids::kInfoLinkHomepage));
+    tk.queue(control(kInfo, ids::kInfoLinkVoicePackage));
+    tk.queue(control(kInfo, ids::kInfoLinkSupport));
+    tk.queue(control(kInfo, ids::kInfoText));  // the label is no link
+    tk.queue(control(kInfo, ids::kInfoLinkSupport));
+    tk.queue(control(kInfo, ids::kInfoOkButton));
+    openSucceeds = false;  // a failing handler changes nothing
+    run();
+    EXPECT_EQ(opened, (std::vector<std::string>{ui::links::kHomepage, ui::links::kHomepage,
+                                                ui::links::kVoicePackage, ui::links::kSupport,
+                                                ui::links::kSupport}));
+    EXPECT_EQ(tk.eventsTaken, 7);
+    EXPECT_EQ(message(),
+              "[09:05:03] Information ge\xF6"
+              "ffnet");
+    for (const char* address :
+         {ui::links::kHomepage, ui::links::kVoicePackage, ui::links::kSupport})
+        EXPECT_EQ(std::string(address).rfind("https://", 0), 0u) << address;
+}
+
+TEST_F(InformationTest, AWindowThatCannotOpenTakesNoEventAndSaysSo) {
+    tk.failOpenWindow = true;
+    tk.queue(menu(ids::kCmdQuit));
+    run();
+    EXPECT_EQ(tk.eventsTaken, 0);
+    EXPECT_EQ(tk.script.size(), 1u);
+    EXPECT_FALSE(tk.hasCall("createControl 32"));
+    EXPECT_FALSE(tk.hasCall("closeWindow 1"));
+    EXPECT_EQ(message(),
+              "Information konnte nicht ge\xF6"
+              "ffnet werden");
+    EXPECT_EQ(icon(), ids::kImageWarning);
+}
+
+TEST_F(InformationTest, KeywordHelpByteForByteWithoutStatus) {
+    const auto status = tk.statusBars.at(ids::kStatusBar);
+    ui::ShowKeywordHelp(tk);
+    ASSERT_EQ(tk.boxes.size(), 1u);
+    const auto& box = tk.boxes[0];
+    EXPECT_EQ(box.caption, "Vokarion 1.6");
+    EXPECT_EQ(box.icon, toolkit::MessageIcon::Information);
+    EXPECT_EQ(box.owner, ids::kMainWindow);
+    EXPECT_EQ(box.text,
+              "Schl\xFCsselw\xF6rter, die verwendet werden k\xF6nnen:\r\r%DATUM% ; %UHRZEIT% ; "
+              "%USER% ; %USERDIR% ; %VERSION% ; %PROGRAMMSPRACHE% ; %PROGRAMM%");
+    EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).texts, status.texts);
+    EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).icons, status.icons);
+    EXPECT_EQ(tk.calls, (std::vector<std::string>{"messageBox Vokarion 1.6"}));
+}
+
+// The whole program: while the window is open, nothing that reaches the main
+// window is carried out, neither then nor after it has closed.
+class InformationProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = std::filesystem::temp_directory_path() /
+               ("vokarion-info-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+    std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
+
+    std::filesystem::path home;
+    testing::ScopedEnv homeEnv{"HOME", std::nullopt};
+    testing::ScopedClock clock{testing::fixedTime(9, 5, 3)};
+    ScopedFakeSpeechLog log;
+    ScriptedToolkit tk;
+};
+
+TEST_F(InformationProgramTest, EveryEventOfTheMainWindowIsDiscardedAndItsCloseOnlyEndsTheWindow) {
+    ::setenv("HOME", home.c_str(), 1);
+    const toolkit::Size opened{425, 460 - tk.menuBarHeightValue};
+    Rect speakBefore;
+    std::vector<std::string> entriesBefore;
+
+    tk.queue(menu(ids::kCmdInformation));
+    // What the user does in the main window meanwhile.
+    tk.queue(control(ids::kMainWindow, ids::kTemplateBox));
+    for (int command :
+         {ids::kCmdClearInput, ids::kCmdAddTemplate, ids::kCmdDeleteTemplate,
+          ids::kCmdDeleteAllTemplates, ids::kCmdSpeak, ids::kCmdSpeakEnter, ids::kCtxSpeak,
+          ids::kCtxCut, ids::kCtxSelectAll, ids::kCmdKeywords, ids::kCmdInformation, ids::kCmdQuit})
+        tk.queue(menu(command));
+    tk.queue(control(ids::kMainWindow, ids::kSpeakButton));
+    tk.queue(control(ids::kMainWindow, ids::kStopButton));
+    Event text{EventKind::WindowDrop, ids::kMainWindow, 0, {DropKind::Text, "Fallen", {}}};
+    Event file{EventKind::ControlDrop,
+               ids::kMainWindow,
+               ids::kInputField,
+               {DropKind::Files, "", {home / "nichts.txt"}}};
+    tk.queue(text);
+    tk.queue(file);
+    const std::size_t sizeAt = tk.script.size();
+    tk.queue({EventKind::Size, ids::kMainWindow, 0, {}});
+    tk.queue(close(ids::kMainWindow));  // closes only the information window
+    const std::size_t afterAt = tk.script.size();
+    tk.queue(menu(ids::kCmdClearInput));  // the main loop again
+    tk.queue(close(ids::kMainWindow));
+
+    std::size_t taken = 0;
+    std::string inputMeanwhile, messageMeanwhile;
+    tk.beforeEvent = [&](const Event&) {
+        ++taken;
+        if (taken == 1) {
+            tk.setText(ids::kInputField, "Hallo");
+            speakBefore = tk.geometry(ids::kSpeakButton);
+            entriesBefore = tk.controls.at(ids::kTemplateBox).entries;
+        }
+        if (taken == 2) tk.controls.at(ids::kTemplateBox).selected = 1;  // the user's pick
+        if (taken == sizeAt + 1)
+            tk.windows.at(ids::kMainWindow).clientSize = {opened.width + 100, opened.height + 80};
+        if (taken == afterAt + 1) {
+            inputMeanwhile = tk.text(ids::kInputField);
+            messageMeanwhile = message();
+        }
+    };
+
+    EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
+
+    EXPECT_EQ(taken, afterAt + 2);
+    EXPECT_FALSE(tk.hasCall("script exhausted"));  // ended by the second close
+    EXPECT_EQ(inputMeanwhile, "Hallo");            // no template copied, nothing cleared
+    EXPECT_EQ(messageMeanwhile,
+              "[09:05:03] Information ge\xF6"
+              "ffnet");
+    EXPECT_EQ(message(), "[09:05:03] Eingabefeld geleert");
+    EXPECT_EQ(tk.controls.at(ids::kTemplateBox).selected, 1);
+    EXPECT_EQ(tk.controls.at(ids::kTemplateBox).entries, entriesBefore);
+    EXPECT_EQ(tk.geometry(ids::kSpeakButton), speakBefore);  // the size event was not laid out
+    EXPECT_TRUE(tk.boxes.empty());
+    EXPECT_EQ(std::count(tk.calls.begin(), tk.calls.end(), "openWindow 1"), 1);
+    EXPECT_FALSE(std::filesystem::exists(home / "VokarionVorlagen.txt") &&
+                 std::filesystem::file_size(home / "VokarionVorlagen.txt") > 0);
+    EXPECT_EQ(callNames(log.calls()),
+              (std::vector<std::string>{"InitSpeech", "PlaySpeech", "DeInitSpeech"}));
+
+    // Between opening and closing the window, the program only took events.
+    const std::size_t from = tk.callIndex("createControl 31");
+    const std::size_t to = tk.callIndex("closeWindow 1");
+    ASSERT_LT(from, to);
+    for (std::size_t i = from + 1; i < to; ++i) EXPECT_EQ(tk.calls[i], "event") << i;
+}
+
+}  // namespace
+}  // namespace vk
