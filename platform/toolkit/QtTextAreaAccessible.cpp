@@ -1,0 +1,217 @@
+#include "platform/toolkit/QtTextAreaAccessible.h"
+
+#include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+#include "platform/toolkit/QtTextArea.h"
+
+namespace vk::toolkit::qt {
+namespace {
+
+// How far around an offset a word or sentence is looked for: a book pasted as
+// one line is never handed whole to the boundary finder.
+constexpr qsizetype kWindow = 4096;
+
+class TextAreaAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+  public:
+    explicit TextAreaAccessible(TextArea* area)
+        : QAccessibleWidget(area, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        s.focusable = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return area()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // --- Selection and cursor
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !area()->hasSelection()) return;
+        *start = static_cast<int>(area()->selectionStart());
+        *end = static_cast<int>(area()->selectionEnd());
+    }
+    int selectionCount() const override { return area()->hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) area()->setCursorPosition(area()->cursorPosition());
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) area()->setSelection(start, end);
+    }
+    int cursorPosition() const override { return static_cast<int>(area()->cursorPosition()); }
+    void setCursorPosition(int position) override { area()->setCursorPosition(position); }
+
+    // --- Text
+
+    int characterCount() const override { return static_cast<int>(area()->toPlainText().size()); }
+
+    QString text(int start, int end) const override {
+        const QString& all = area()->toPlainText();
+        const qsizetype s = std::clamp<qsizetype>(start, 0, all.size());
+        const qsizetype e = std::clamp<qsizetype>(end < 0 ? all.size() : end, s, all.size());
+        return all.mid(s, e - s);
+    }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override {
+        qsizetype s = 0, e = 0;
+        unitAt(offset, boundary, &s, &e);
+        return result(s, e, start, end);
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override {
+        qsizetype s = 0, e = 0;
+        unitAt(offset, boundary, &s, &e);
+        if (s <= 0) return result(0, 0, start, end);
+        unitAt(static_cast<int>(s - 1), boundary, &s, &e);
+        return result(s, e, start, end);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override {
+        qsizetype s = 0, e = 0;
+        const qsizetype n = area()->toPlainText().size();
+        unitAt(offset, boundary, &s, &e);
+        if (e >= n) return result(n, n, start, end);
+        unitAt(static_cast<int>(e), boundary, &s, &e);
+        return result(s, e, start, end);
+    }
+
+    // --- Geometry
+
+    QRect characterRect(int offset) const override {
+        QRect r = area()->characterRect(offset);
+        return QRect(area()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = area()->viewport()->mapFromGlobal(point);
+        if (!area()->viewport()->rect().contains(local)) return -1;
+        return static_cast<int>(area()->positionAt(local));
+    }
+
+    void scrollToSubstring(int start, int end) override {
+        area()->ensureVisible(end);
+        area()->ensureVisible(start);
+    }
+
+    QString attributes(int, int* start, int* end) const override {
+        // One font and colour throughout.
+        *start = 0;
+        *end = characterCount();
+        return QString();
+    }
+
+    // --- Editing
+
+    void deleteText(int start, int end) override { area()->replaceRange(start, end, QString()); }
+    void insertText(int offset, const QString& text) override {
+        area()->replaceRange(offset, offset, text);
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        area()->replaceRange(start, end, text);
+    }
+
+  private:
+    TextArea* area() const { return static_cast<TextArea*>(widget()); }
+
+    QString result(qsizetype s, qsizetype e, int* start, int* end) const {
+        *start = static_cast<int>(s);
+        *end = static_cast<int>(e);
+        return area()->toPlainText().mid(s, e - s);
+    }
+
+    // The unit of text around an offset: [*s, *e).
+    void unitAt(int offset, QAccessible::TextBoundaryType boundary, qsizetype* s,
+                qsizetype* e) const {
+        const QString& all = area()->toPlainText();
+        const qsizetype n = all.size();
+        const qsizetype at = std::clamp<qsizetype>(offset, 0, n);
+        const qsizetype line = area()->lineOf(at);
+        const qsizetype lineStart = area()->lineStart(line);
+        const qsizetype lineEnd = lineStart + area()->lineLength(line);
+        switch (boundary) {
+            case QAccessible::NoBoundary:
+                *s = 0;
+                *e = n;
+                return;
+            case QAccessible::LineBoundary:
+            case QAccessible::ParagraphBoundary:
+                // A line with its line break, as screen readers count lines.
+                *s = lineStart;
+                *e = std::min(n, lineEnd + 1);
+                return;
+            case QAccessible::CharBoundary: {
+                *s = at;
+                *e = at;
+                if (at >= n) return;
+                qsizetype next = at + 1;
+                if (all[at].isHighSurrogate() && next < n && all[next].isLowSurrogate()) ++next;
+                while (next < n && all[next].isMark()) ++next;
+                *e = next;
+                return;
+            }
+            case QAccessible::WordBoundary:
+            case QAccessible::SentenceBoundary: break;
+        }
+        // Words and sentences within the line, near the offset.
+        if (at >= lineEnd) {
+            // On the line break itself (or at the very end): a unit of its own.
+            *s = at;
+            *e = std::min(n, at + 1);
+            return;
+        }
+        const qsizetype from = std::max(lineStart, at - kWindow);
+        const qsizetype to = std::min(lineEnd, at + kWindow);
+        const QStringView window = QStringView(all).mid(from, to - from);
+        QTextBoundaryFinder finder(boundary == QAccessible::WordBoundary
+                                       ? QTextBoundaryFinder::Word
+                                       : QTextBoundaryFinder::Sentence,
+                                   window.data(), window.size());
+        finder.setPosition(at - from);
+        qsizetype start = finder.isAtBoundary() ? at - from : finder.toPreviousBoundary();
+        finder.setPosition(at - from);
+        qsizetype end = finder.toNextBoundary();
+        if (start < 0) start = 0;
+        if (end < 0) end = window.size();
+        *s = from + start;
+        *e = from + end;
+    }
+};
+
+QAccessibleInterface* textAreaFactory(const QString&, QObject* object) {
+    if (auto* area = qobject_cast<TextArea*>(object)) return new TextAreaAccessible(area);
+    return nullptr;
+}
+
+}  // namespace
+
+void installTextAreaAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&textAreaFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace vk::toolkit::qt

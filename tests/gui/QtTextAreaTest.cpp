@@ -1,0 +1,324 @@
+// The long-line text edit behind the input field, on Qt's offscreen platform:
+// its line and piece bookkeeping against a plain string, undo, keys, input
+// methods, drawing where it measures, and what a screen reader reads.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <cstdlib>
+#include <random>
+
+#include "platform/toolkit/QtText.h"
+#include "platform/toolkit/QtTextArea.h"
+
+namespace vk::toolkit::qt {
+namespace {
+
+class QtTextArea : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        area.resize(400, 200);
+        area.show();
+        area.setFocus();
+        QCoreApplication::processEvents();
+    }
+    // Both scroll bars at the start, so that rectangles of two areas compare.
+    static void home(TextArea& a) {
+        a.verticalScrollBar()->setValue(0);
+        a.horizontalScrollBar()->setValue(0);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&area, k, mods);
+    }
+
+    static inline int argc = 1;
+    static inline char arg0[] = "textarea-test";
+    static inline char* argv[] = {arg0, nullptr};
+    TextArea area;
+};
+
+// Random edits on short and long lines, with tabs and line breaks: the text,
+// its lines and every measured place agree with an area that was given the
+// same text at once.
+TEST_F(QtTextArea, EditsKeepLinesAndMeasuresAsIfSetAnew) {
+    std::mt19937 random(7);
+    QString model =
+        QString(700, u'a') + u"\tb\nkurz\n\n"_qs + QString(1500, u'W') + u"\u00fc\u0308x"_qs;
+    area.setPlainText(model);
+    const QString pieces[] = {
+        u"x"_qs,      u"\t"_qs,           u"\n"_qs,           u"Wort \t\tzwei"_qs,
+        u"a\nb\n"_qs, QString(600, u'm'), u"\u00e4\u20ac"_qs, QString()};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const qsizetype pos = random() % (model.size() + 1);
+        const qsizetype length = std::min<qsizetype>(random() % 40, model.size() - pos);
+        const QString& text = pieces[random() % std::size(pieces)];
+        area.replaceRange(pos, pos + length, text);
+        model.replace(pos, length, text);
+        ASSERT_EQ(area.toPlainText(), model);
+        ASSERT_EQ(area.cursorPosition(), pos + text.size());
+    }
+    TextArea fresh;
+    fresh.resize(area.size());
+    fresh.show();
+    fresh.setPlainText(model);
+    home(area);
+    home(fresh);
+    ASSERT_EQ(area.lineCount(), fresh.lineCount());
+    for (qsizetype line = 0; line < fresh.lineCount(); ++line) {
+        ASSERT_EQ(area.lineStart(line), fresh.lineStart(line));
+        ASSERT_EQ(area.lineLength(line), fresh.lineLength(line));
+    }
+    for (qsizetype pos = 0; pos <= model.size(); pos += 1 + random() % 13) {
+        SCOPED_TRACE(pos);
+        ASSERT_EQ(area.characterRect(pos), fresh.characterRect(pos));
+        ASSERT_EQ(area.lineOf(pos), model.left(pos).count(u'\n'));
+    }
+    EXPECT_EQ(area.horizontalScrollBar()->maximum(), fresh.horizontalScrollBar()->maximum());
+    EXPECT_EQ(area.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+}
+
+TEST_F(QtTextArea, PointsAndPositionsRoundTripOnALongLine) {
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += (i % 7 == 0) ? u'\t' : QChar(u'a' + i % 26);
+    area.setPlainText(text + u"\nzweite Zeile"_qs);
+    for (qsizetype pos : {0, 1, 7, 8, 255, 256, 257, 9999, 19999, 20000, 20005}) {
+        SCOPED_TRACE(pos);
+        area.setCursorPosition(pos);  // scrolls it into view
+        const QRect r = area.characterRect(pos);
+        EXPECT_TRUE(area.viewport()->rect().contains(r.topLeft()));
+        EXPECT_EQ(area.positionAt(QPoint(r.left() + 1, r.center().y())), pos);
+        EXPECT_EQ(area.cursorRect().left(), r.left());
+    }
+    // Tabs stop at multiples of the tab distance from the line's start.
+    home(area);
+    const int origin = area.characterRect(0).left();
+    EXPECT_EQ(area.characterRect(1).left() - origin, area.tabStopDistance());
+    EXPECT_EQ((area.characterRect(8).left() - origin) % static_cast<int>(area.tabStopDistance()),
+              0);
+}
+
+// Glyphs are drawn where the area measures them, also far into a long line.
+TEST_F(QtTextArea, DrawsWhereItMeasuresFarIntoALongLine) {
+    const qsizetype at = 200000;
+    QString text = QString(at, u'i') + u"WWWW"_qs + QString(100, u' ') + u"iii"_qs;
+    area.setPlainText(text);
+    area.setCursorPosition(at + 2);
+    area.clearFocus();  // no cursor in the picture
+    QImage picture = area.viewport()->grab().toImage();
+    const QColor base = area.palette().color(QPalette::Base);
+    auto inked = [&](QRect r) {
+        int n = 0;
+        for (int x = std::max(0, r.left()); x <= std::min(picture.width() - 1, r.right()); ++x)
+            for (int y = r.top(); y <= r.bottom() && y < picture.height(); ++y)
+                n += picture.pixelColor(x, y) != base;
+        return n;
+    };
+    const QRect w = area.characterRect(at + 1).adjusted(1, 0, -1, 0);
+    const QRect blank = area.characterRect(at + 10).united(area.characterRect(at + 20));
+    EXPECT_GT(inked(w), 10);
+    EXPECT_EQ(inked(blank), 0);
+}
+
+TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
+    area.setPlainText(u"eins zwei"_qs);
+    EXPECT_FALSE(area.isUndoAvailable());  // setting the text is no step
+    area.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&area, " drei");  // one typing step
+    area.setSelection(0, 4);
+    area.insertPlainText(u"EINS\r\nneu"_qs);
+    EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
+    area.undo();
+    EXPECT_EQ(area.toPlainText(), u"eins zwei drei"_qs);
+    EXPECT_EQ(area.selectedText(), u"eins"_qs);
+    area.undo();
+    EXPECT_EQ(area.toPlainText(), u"eins zwei"_qs);
+    EXPECT_FALSE(area.isUndoAvailable());
+    area.redo();
+    area.redo();
+    EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
+    EXPECT_FALSE(area.isRedoAvailable());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
+    // A new edit after an undo drops what could be redone.
+    area.undo();
+    area.setCursorPosition(0);
+    area.insertPlainText(u"X"_qs);
+    EXPECT_FALSE(area.isRedoAvailable());
+    EXPECT_EQ(area.toPlainText(), u"Xeins zwei drei"_qs);
+}
+
+TEST_F(QtTextArea, KeysEditAndMove) {
+    area.setPlainText(u"abc def\nx\nlange Zeile"_qs);
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(area.toPlainText(), u"abc def\nx\nlange Zeile\t\n"_qs);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Right, Qt::ControlModifier);  // to the next word
+    EXPECT_EQ(area.cursorPosition(), 4);
+    key(Qt::Key_Down);  // a short line: its end
+    EXPECT_EQ(area.cursorPosition(), 9);
+    key(Qt::Key_Down);  // back near the column it came from
+    EXPECT_EQ(area.cursorPosition(), 14);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    EXPECT_EQ(area.cursorPosition(), 4);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(area.selectedText(), u"def"_qs);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(area.toPlainText(), u"abc \nx\nlange Zeile"_qs);
+    key(Qt::Key_Up);  // on the first line: to the start
+    EXPECT_EQ(area.cursorPosition(), 0);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(area.selectedText(), area.toPlainText());
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), area.toPlainText());
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(area.toPlainText().isEmpty());
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(area.toPlainText(), u"abc \nx\nlange Zeile"_qs);
+}
+
+TEST_F(QtTextArea, ClaimsItsKeysBeforeShortcutsButNotMenuAccessKeys) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {Qt::Key_C, Qt::ControlModifier, "\x03", true},
+        {Qt::Key_Z, Qt::ControlModifier, "", true},
+        {Qt::Key_Left, Qt::NoModifier, "", true},
+        {Qt::Key_A, Qt::NoModifier, "a", true},
+        {Qt::Key_A, Qt::ShiftModifier, "A", true},
+        {Qt::Key_L, Qt::AltModifier, "l", false},
+        {Qt::Key_F4, Qt::NoModifier, "", false},
+        {Qt::Key_Q, Qt::ControlModifier, "", false},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.key));
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.mods, c.text);
+        QApplication::sendEvent(&area, &override);
+        EXPECT_EQ(override.isAccepted(), c.claimed);
+    }
+}
+
+TEST_F(QtTextArea, InputMethodCommitsAndShowsPreedit) {
+    area.setPlainText(u"Strae"_qs);
+    area.setCursorPosition(4);
+    QInputMethodEvent preedit(u"\u00b4"_qs, {});  // a dead key waiting
+    QApplication::sendEvent(&area, &preedit);
+    EXPECT_EQ(area.toPlainText(), u"Strae"_qs);
+    QInputMethodEvent commit;
+    commit.setCommitString(u"\u00df"_qs);
+    QApplication::sendEvent(&area, &commit);
+    EXPECT_EQ(area.toPlainText(), u"Stra\u00dfe"_qs);
+    EXPECT_EQ(area.cursorPosition(), 5);
+    // A correction that replaces the two characters before the cursor.
+    QInputMethodEvent replace;
+    replace.setCommitString(u"ss"_qs, -2, 2);
+    QApplication::sendEvent(&area, &replace);
+    EXPECT_EQ(area.toPlainText(), u"Strsse"_qs);
+
+    // What the input method sees of a long line is a window around the cursor.
+    area.setPlainText(QString(100000, u'x') + u"Ende"_qs);
+    area.moveCursor(QTextCursor::End);
+    const QString around = area.inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int at = area.inputMethodQuery(Qt::ImCursorPosition).toInt();
+    EXPECT_LT(around.size(), 5000);
+    EXPECT_EQ(around.left(at).right(4), u"Ende"_qs);
+    EXPECT_TRUE(area.inputMethodQuery(Qt::ImEnabled).toBool());
+}
+
+TEST_F(QtTextArea, ScreenReaderReadsByCharacterWordAndLine) {
+    area.setPlainText(u"Guten Tag, Welt.\nZweite Zeile"_qs);
+    area.setAccessibleName(u"Eingabe"_qs);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Name), u"Eingabe"_qs);
+    EXPECT_TRUE(a->state().editable);
+    EXPECT_TRUE(a->state().multiLine);
+    QAccessibleTextInterface* t = a->textInterface();
+    QAccessibleEditableTextInterface* e = a->editableTextInterface();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(t->characterCount(), 29);
+    EXPECT_EQ(t->text(6, 9), u"Tag"_qs);
+    struct Case {
+        int offset;
+        QAccessible::TextBoundaryType boundary;
+        QString at, before, after;
+    };
+    const Case cases[] = {
+        {7, QAccessible::CharBoundary, "a", "T", "g"},
+        {7, QAccessible::WordBoundary, "Tag", " ", ","},
+        {20, QAccessible::LineBoundary, "Zweite Zeile", "Guten Tag, Welt.\n", ""},
+        {3, QAccessible::LineBoundary, "Guten Tag, Welt.\n", "", "Zweite Zeile"},
+        {3, QAccessible::SentenceBoundary, "Guten Tag, Welt.", "", "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        int s = 0, end = 0;
+        EXPECT_EQ(t->textAtOffset(c.offset, c.boundary, &s, &end), c.at);
+        EXPECT_EQ(t->text(s, end), c.at);
+        EXPECT_EQ(t->textBeforeOffset(c.offset, c.boundary, &s, &end), c.before);
+        EXPECT_EQ(t->textAfterOffset(c.offset, c.boundary, &s, &end), c.after);
+    }
+    t->setSelection(0, 6, 9);
+    EXPECT_EQ(area.selectedText(), u"Tag"_qs);
+    int s = 0, end = 0;
+    t->selection(0, &s, &end);
+    EXPECT_EQ(std::make_pair(s, end), std::make_pair(6, 9));
+    EXPECT_EQ(t->cursorPosition(), 9);
+    e->replaceText(0, 5, u"Hallo"_qs);
+    e->insertText(t->characterCount(), u"!"_qs);
+    e->deleteText(5, 9);
+    EXPECT_EQ(area.toPlainText(), u"Hallo, Welt.\nZweite Zeile!"_qs);
+    // The geometry a reader's review cursor uses.
+    home(area);
+    const QRect r = t->characterRect(2);
+    EXPECT_EQ(t->offsetAtPoint(r.topLeft() + QPoint(1, 1)), 2);
+}
+
+// A book as one line, and as short lines: whole through every change, and
+// Windows-1252 once per change.
+TEST_F(QtTextArea, BigTextsPassWholeAndConvertOncePerChange) {
+    QString line;
+    for (int i = 0; line.size() < 5'000'000; ++i)
+        line += u"Wort "_qs + QString::number(i) + u" \u00e4\u00f6\u00fc\u20ac "_qs;
+    for (const QString& text : {line, QString(line).replace(u"\u20ac "_qs, u"\n"_qs)}) {
+        area.setPlainText(text);
+        const std::string* cache = &area.win1252Text();
+        EXPECT_EQ(*cache, toWin1252Lines(text));
+        EXPECT_EQ(&area.win1252Text(), cache);
+        EXPECT_EQ(area.win1252Text().data(), cache->data()) << "converted again";
+        const qsizetype middle = text.size() / 2;
+        area.setCursorPosition(middle);
+        QTest::keyClicks(&area, "ab");
+        key(Qt::Key_Backspace);
+        key(Qt::Key_End);
+        key(Qt::Key_PageDown);
+        QString expected = text;
+        expected.insert(middle, u'a');
+        EXPECT_EQ(area.win1252Text(), toWin1252Lines(expected));
+        EXPECT_EQ(area.toPlainText(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace vk::toolkit::qt
