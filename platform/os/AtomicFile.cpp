@@ -53,7 +53,10 @@ int createTemporary(const fs::path& folder, const fs::path& name, mode_t mode, f
         std::uint64_t value = random();
         for (int i = 0; i < 8; ++i, value >>= 5)
             suffix += "abcdefghijklmnopqrstuvwxyz012345"[value & 31];
-        temp = folder / ("." + name.native() + suffix);
+        // Cut so that a name near the folder's limit of 255 bytes still leaves room.
+        std::string tempName = ".";
+        tempName.append(name.native(), 0, 200).append(suffix);
+        temp = folder / tempName;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -68,6 +68,11 @@ TEST_F(AtomicFileTest, CreatesANewFileWithTheUmasksMode) {
     EXPECT_EQ(modeOf(file), 0644u);
     EXPECT_EQ(names(dir), std::set<std::string>{"new.txt"});
 
+    // A name at the limit of 255 bytes still finds room for its temporary file.
+    const std::string longest(251, 'n');
+    ASSERT_TRUE(WriteFileAtomically(dir / (longest + ".txt"), "lang"));
+    EXPECT_EQ(readBytes(dir / (longest + ".txt")), "lang");
+
     ::umask(077);
     ASSERT_TRUE(WriteFileAtomically(dir / "private.txt", ""));
     EXPECT_EQ(fs::file_size(dir / "private.txt"), 0u);
