@@ -77,10 +77,10 @@ void SaveAsTemplate(toolkit::Toolkit& toolkit, const KeywordExpander& expand) {
     // Compared before expansion, byte for byte, with every entry.
     for (int position = 0, count = toolkit.comboCount(kBox); position < count; ++position) {
         if (toolkit.comboText(kBox, position) == input) {
-            toolkit.messageBox(ids::kMainWindow, ids::kProductTitle,
-                               "Die Vorlage ist bereits vorhanden. Bitte w\xE4"
-                               "hlen Sie einen anderen Text",
-                               toolkit::MessageIcon::Error);
+            toolkit.messageBox(
+                ids::kMainWindow, ids::kProductTitle,
+                "Die Vorlage ist bereits vorhanden. Bitte w\xE4hlen Sie einen anderen Text",
+                toolkit::MessageIcon::Error);
             return;
         }
     }
@@ -92,9 +92,7 @@ void SaveAsTemplate(toolkit::Toolkit& toolkit, const KeywordExpander& expand) {
     toolkit.comboAdd(kBox, input);
     SaveTemplates(toolkit);
     toolkit.comboSelect(kBox, toolkit.comboCount(kBox) - 1);
-    status::ReportStatus(toolkit, joined("Neue Vorlage eingef\xFC"
-                                         "gt: ",
-                                         input));
+    status::ReportStatus(toolkit, joined("Neue Vorlage eingef\xFCgt: ", input));
 }
 
 void DeleteTemplate(toolkit::Toolkit& toolkit) {
@@ -106,9 +104,7 @@ void DeleteTemplate(toolkit::Toolkit& toolkit) {
     }
     if (toolkit.comboCount(kBox) > 0) toolkit.comboSelect(kBox, 0);
     SaveTemplates(toolkit);
-    status::ReportStatus(toolkit, joined("Vorlage gel\xF6"
-                                         "scht: ",
-                                         removed));
+    status::ReportStatus(toolkit, joined("Vorlage gel\xF6scht: ", removed));
 }
 
 void DeleteAllTemplates(toolkit::Toolkit& toolkit) {
@@ -117,18 +113,15 @@ void DeleteAllTemplates(toolkit::Toolkit& toolkit) {
         return;
     }
     toolkit.messageBox(ids::kMainWindow, ids::kProductName,
-                       "Es werden nur die Vorlagen gel\xF6"
-                       "scht, die Sie hinzugef\xFC"
-                       "gt haben. Die Standardvorlagen werden beim n\xE4"
+                       "Es werden nur die Vorlagen gel\xF6scht, die Sie hinzugef\xFCgt haben. Die "
+                       "Standardvorlagen werden beim n\xE4"
                        "chsten Programmstart wieder erstellt.",
                        toolkit::MessageIcon::Information);
     toolkit.comboClear(kBox);
     defaultsAtFront = 0;
     toolkit.setText(ids::kInputField, "");
     SaveTemplates(toolkit);
-    status::ReportStatus(toolkit,
-                         "Alle Vorlagen gel\xF6"
-                         "scht");
+    status::ReportStatus(toolkit, "Alle Vorlagen gel\xF6scht");
 }
 
 }  // namespace vk::templates
