@@ -20,16 +20,12 @@ std::optional<std::string> environmentVariable(const char* name) {
     return std::string(value);
 }
 
-std::string userName() {
-    // USERNAME, not USER or the user database: the keyword and the default
-    // template name what that variable says, and nothing when it is unset.
-    const std::optional<std::string> value = environmentVariable("USERNAME");
-    return value ? text::utf8ToWin1252(*value) : std::string();
-}
-
 namespace {
 
-std::string homeFromUserDatabase() {
+// The account's entry in the user database; getpwuid_r with a buffer that
+// grows until the entry fits.
+template <class Take>
+std::string fromUserDatabase(Take take) {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
     passwd entry{};
@@ -40,12 +36,27 @@ std::string homeFromUserDatabase() {
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (error != 0 || found == nullptr || found->pw_dir == nullptr) return {};
-        return found->pw_dir;
+        if (error != 0 || found == nullptr) return {};
+        const char* value = take(*found);
+        return value ? value : "";
     }
 }
 
+std::string homeFromUserDatabase() {
+    return fromUserDatabase([](const passwd& p) { return p.pw_dir; });
+}
+
 }  // namespace
+
+std::string userName() {
+    // USERNAME is a Windows variable that most Linux sessions leave unset;
+    // USER and LOGNAME are theirs, and the account name is always there.
+    for (const char* variable : {"USERNAME", "USER", "LOGNAME"}) {
+        const std::optional<std::string> value = environmentVariable(variable);
+        if (value && !value->empty()) return text::utf8ToWin1252BestFit(*value);
+    }
+    return text::utf8ToWin1252BestFit(fromUserDatabase([](const passwd& p) { return p.pw_name; }));
+}
 
 std::filesystem::path homeFolder() {
     std::string home = environmentVariable("HOME").value_or(std::string());

@@ -8,8 +8,9 @@ namespace vk::os {
 // The value of an environment variable as its bytes, or nothing when unset.
 std::optional<std::string> environmentVariable(const char* name);
 
-// The value of USERNAME (exactly that variable), converted to Windows-1252 from
-// the locale's encoding (UTF-8); empty when unset.
+// The user's name: the first of USERNAME, USER and LOGNAME that is set and not
+// empty, else the account name from the user database; converted from UTF-8 to
+// Windows-1252 best-fit. Empty only when none of them gives one.
 std::string userName();
 
 // The user's home folder as a native path ending with the separator: HOME, else

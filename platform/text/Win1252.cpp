@@ -1,5 +1,6 @@
 #include "platform/text/Win1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -33,6 +34,81 @@ constexpr std::array<std::uint8_t, 256> makeUtf8Lengths() {
 constexpr std::array<std::uint8_t, 256> kUtf8Lengths = makeUtf8Lengths();
 
 constexpr unsigned char kUnmappable = '?';
+
+struct BestFit {
+    char32_t codePoint;
+    const char* standIn;
+};
+
+constexpr BestFit kBestFit[] = {
+#include "platform/text/BestFitTable.inc"
+};
+
+// Every byte as a text of its own, for stand-ins that are one byte.
+constexpr std::array<char, 256> makeBytes() {
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+    return bytes;
+}
+constexpr std::array<char, 256> kBytes = makeBytes();
+
+// Decodes UTF-8 and hands each code point to `emit`; a bad sequence becomes
+// one '?' per maximal ill-formed part (the usual replacement practice of
+// Unicode): bytes are taken as long as they can still continue a well-formed
+// character, so a truncated character swallows no byte that could start the
+// next one.
+template <class Emit, class Bad>
+void decodeUtf8(std::string_view utf8, Emit emit, Bad bad) {
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = s + utf8.size();
+
+    while (s < end) {
+        const unsigned char lead = *s;
+        if (lead < 0x80) {
+            emit(char32_t{lead});
+            ++s;
+            continue;
+        }
+        std::size_t need;                       // continuation bytes after the lead
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the first one
+        char32_t c;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            c = lead & 0x0F;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            c = lead & 0x07;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+        } else {
+            // Stray continuation byte, C0/C1 (always overlong) or F5-FF.
+            bad();
+            ++s;
+            continue;
+        }
+
+        ++s;
+        bool complete = true;
+        for (std::size_t i = 0; i < need; ++i, ++s) {
+            if (s == end || *s < low || *s > high) {
+                complete = false;
+                break;
+            }
+            c = (c << 6) | (*s & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+        }
+        if (complete)
+            emit(c);
+        else
+            bad();
+    }
+}
 
 }  // namespace
 
@@ -74,62 +150,35 @@ std::string win1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string_view bestFitWin1252(char32_t codePoint) {
+    const unsigned char byte = unicodeToWin1252(codePoint);
+    if (byte != kUnmappable || codePoint == kUnmappable) return {&kBytes[byte], 1};
+    const auto* end = std::end(kBestFit);
+    const auto* it =
+        std::lower_bound(std::begin(kBestFit), end, codePoint,
+                         [](const BestFit& entry, char32_t c) { return entry.codePoint < c; });
+    if (it != end && it->codePoint == codePoint) return it->standIn;
+    return {&kBytes[kUnmappable], 1};
+}
+
 std::string utf8ToWin1252(std::string_view utf8) {
     // Never longer than the input: every character takes at least one UTF-8 byte.
     std::string out(utf8.size(), '\0');
     char* p = out.data();
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = s + utf8.size();
-
-    while (s < end) {
-        const unsigned char lead = *s;
-        if (lead < 0x80) {
-            *p++ = static_cast<char>(lead);
-            ++s;
-            continue;
-        }
-
-        // A bad sequence becomes one '?' per maximal ill-formed part (the usual
-        // replacement practice of Unicode): bytes are taken as long as they can
-        // still continue a well-formed character, so a truncated character
-        // swallows no byte that could start the next one.
-        std::size_t need;                       // continuation bytes after the lead
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the first one
-        char32_t c;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            c = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;   // overlong
-            if (lead == 0xED) high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3;
-            c = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;   // overlong
-            if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-        } else {
-            // Stray continuation byte, C0/C1 (always overlong) or F5-FF.
-            *p++ = static_cast<char>(kUnmappable);
-            ++s;
-            continue;
-        }
-
-        ++s;
-        bool complete = true;
-        for (std::size_t i = 0; i < need; ++i, ++s) {
-            if (s == end || *s < low || *s > high) {
-                complete = false;
-                break;
-            }
-            c = (c << 6) | (*s & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        *p++ = static_cast<char>(complete ? unicodeToWin1252(c) : kUnmappable);
-    }
+    decodeUtf8(
+        utf8, [&p](char32_t c) { *p++ = static_cast<char>(unicodeToWin1252(c)); },
+        [&p] { *p++ = static_cast<char>(kUnmappable); });
     out.resize(static_cast<std::size_t>(p - out.data()));
+    return out;
+}
+
+std::string utf8ToWin1252BestFit(std::string_view utf8) {
+    // A stand-in may be longer than its character ("(10)"), so the text grows.
+    std::string out;
+    out.reserve(utf8.size());
+    decodeUtf8(
+        utf8, [&out](char32_t c) { out += bestFitWin1252(c); },
+        [&out] { out += static_cast<char>(kUnmappable); });
     return out;
 }
 

@@ -28,26 +28,41 @@ TEST(EnvironmentTest, VariableIsItsBytesOrNothing) {
     EXPECT_EQ(environmentVariable("VOKARION_TEST_VARIABLE"), "a b\xC3\xA4");
 }
 
-TEST(EnvironmentTest, UserNameIsUsernameExactlyInWindows1252) {
+std::string accountName() {
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_name ? entry->pw_name : "";
+}
+
+TEST(EnvironmentTest, UserNameIsTheFirstOfUsernameUserLognameThenTheAccountName) {
+    const std::string account = accountName();
+    ASSERT_FALSE(account.empty()) << "no account name in the user database";
+    using Var = std::optional<std::string>;
     const struct {
-        std::optional<std::string> username;
+        Var username, user, logname;
         std::string expected;
     } cases[] = {
-        {"Benutzer", "Benutzer"},
+        {"Benutzer", "user", "login", "Benutzer"},
+        {std::nullopt, "user", "login", "user"},
+        {"", "user", "login", "user"},  // set but empty counts as unset
+        {std::nullopt, std::nullopt, "login", "login"},
+        {"", "", "", account},
+        {std::nullopt, std::nullopt, std::nullopt, account},
+        // UTF-8 in, Windows-1252 out, best-fit where the code page lacks a letter.
         {"J\xC3\xBCrgen Stra\xC3\x9F"
          "e",
+         std::nullopt, std::nullopt,
          "J\xFCrgen Stra\xDF"
          "e"},
-        {"\xE2\x82\xAC \xF0\x9F\x98\x80 \xFF", "\x80 ? ?"},
-        {"", ""},
-        {std::nullopt, ""},
+        {std::nullopt, "\xC5\x81ukasz Erd\xC5\x91s", std::nullopt, "Lukasz Erdos"},
+        {"\xE2\x82\xAC \xF0\x9F\x98\x80 \xFF", std::nullopt, std::nullopt, "\x80 ? ?"},
     };
-    // The usual Linux variables must not stand in for USERNAME.
-    ScopedEnv user("USER", "other");
-    ScopedEnv logname("LOGNAME", "other");
     for (const auto& c : cases) {
         ScopedEnv username("USERNAME", c.username);
-        EXPECT_EQ(userName(), c.expected) << c.username.value_or("(unset)");
+        ScopedEnv user("USER", c.user);
+        ScopedEnv logname("LOGNAME", c.logname);
+        EXPECT_EQ(userName(), c.expected)
+            << c.username.value_or("(unset)") << " / " << c.user.value_or("(unset)") << " / "
+            << c.logname.value_or("(unset)");
     }
 }
 
@@ -78,7 +93,7 @@ TEST(EnvironmentTest, HomeFolderIsHomeElseTheUserDatabaseAlwaysEndingWithSlash) 
     }
 }
 
-TEST(EnvironmentTest, HomeFolderIsEmptyWhenNeitherHomeNorTheUserDatabaseHasOne) {
+TEST(EnvironmentTest, HomeFolderAndUserNameAreEmptyWhenNeitherEnvironmentNorUserDatabaseHasOne) {
     // A user id without an entry needs the right to change to it.
     uid_t stranger = 54321;
     while (getpwuid(stranger) != nullptr) ++stranger;
@@ -89,7 +104,8 @@ TEST(EnvironmentTest, HomeFolderIsEmptyWhenNeitherHomeNorTheUserDatabaseHasOne) 
     if (child == 0) {
         if (setuid(stranger) != 0) _exit(2);
         unsetenv("HOME");
-        _exit(homeFolder().empty() ? 0 : 1);
+        for (const char* name : {"USERNAME", "USER", "LOGNAME"}) unsetenv(name);
+        _exit(homeFolder().empty() && userName().empty() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -124,5 +124,72 @@ TEST(Win1252Test, InvalidUtf8GivesOneQuestionMarkPerBadSequence) {
     }
 }
 
+TEST(Win1252Test, BestFitKeepsWhatTheCodePageCanSayOfACharacter) {
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::string expected;
+    } cases[] = {
+        {"double acute keeps its letter", "Erd\xC5\x91s", "Erdos"},
+        {"stroke and acute letters",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "L\xF3"
+         "dz"},
+        {"a mark the code page has stays", "\xC7\x97", "\xDC"},  // U with diaeresis and acute
+        {"decomposed mark without its letter", "o\xCC\x8B", "o"},
+        {"arrow", "A \xE2\x86\x92 B", "A -> B"},
+        {"almost equal",
+         "\xE2\x89\x88"
+         "5",
+         "~5"},
+        {"ellipsis is in the code page", "\xE2\x80\xA6", "\x85"},
+        {"ligature",
+         "\xEF\xAC\x81"
+         "x",
+         "fix"},
+        {"full-width letter", "\xEF\xBC\xA1", "A"},
+        {"capital sharp s",
+         "STRA\xE1\xBA\x9E"
+         "E",
+         "STRA\xDF"
+         "E"},
+        {"narrow no-break space",
+         "1\xE2\x80\xAF"
+         "000",
+         "1 000"},
+        {"zero-width space vanishes",
+         "a\xE2\x80\x8B"
+         "b",
+         "ab"},
+        {"minus sign",
+         "\xE2\x88\x92"
+         "3",
+         "-3"},
+        {"vulgar fraction", "\xE2\x85\x93", "1/3"},
+        {"nothing fits a Cyrillic letter", "\xD0\x96", "?"},
+        {"nothing fits an emoji", "\xF0\x9F\x98\x80", "?"},
+        {"a question mark stays one", "?", "?"},
+        {"invalid UTF-8 is still one '?' per bad part", "a\xC3", "a?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8ToWin1252BestFit(c.utf8), c.expected) << c.what;
+    }
+}
+
+TEST(Win1252Test, BestFitAgreesWithTheStrictConversionWhereverTheCodePageHoldsTheCharacter) {
+    for (char32_t c = 0; c < 0x110000; ++c) {
+        const unsigned char strict = unicodeToWin1252(c);
+        const std::string_view fit = bestFitWin1252(c);
+        if (strict != '?' || c == '?') {
+            ASSERT_EQ(fit, std::string(1, static_cast<char>(strict)))
+                << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    // The whole code page survives the best-fit way back too.
+    const std::string bytes = allBytes();
+    EXPECT_EQ(utf8ToWin1252BestFit(win1252ToUtf8(bytes)), bytes);
+}
+
 }  // namespace
 }  // namespace vk::text

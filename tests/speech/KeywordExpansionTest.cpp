@@ -86,10 +86,10 @@ TEST_F(KeywordExpansionTest, ValuesComeFromTheEnvironmentAndLaterRowsSeeThem) {
         std::string text;
         std::string expected;
     } cases[] = {
-        // Replaced by nothing: the result is empty, and so is "nothing to expand".
-        {std::nullopt, "/home/benutzer", "%USER%", ""},
-        {"", "/home/benutzer", "%USER%", ""},
-        {std::nullopt, "/home/benutzer", "Hallo %USER%!", "Hallo !"},
+        // Without USERNAME (most Linux sessions) the name comes from USER.
+        {std::nullopt, "/home/benutzer", "%USER%", "Ersatz"},
+        {"", "/home/benutzer", "%USER%", "Ersatz"},
+        {std::nullopt, "/home/benutzer", "Hallo %USER%!", "Hallo Ersatz!"},
         {"J\xC3\xBCrgen", "/home/j\xC3\xBCrgen", "%USER%: %USERDIR%datei.txt",
          "J\xFCrgen: /home/j\xFCrgen/datei.txt"},
         {"Benutzer", "/home/benutzer/", "%USERDIR%", "/home/benutzer/"},
@@ -105,14 +105,12 @@ TEST_F(KeywordExpansionTest, ValuesComeFromTheEnvironmentAndLaterRowsSeeThem) {
         {"%US", "/home/benutzer", "%USER%ER%", "%USER%"},
         {"ER", "/home/benutzer", "%US%USER%DIR%", "/home/benutzer/"},
         {"ER", "/home/benutzer", "%US%USER%", "%USER"},
-        // So can the text left and right of a keyword replaced by nothing.
-        {std::nullopt, "/home/benutzer", "%PROG%USER%RAMM%", "Vokarion"},
-        {"", "/home/benutzer", "%PROG%USER%%USER%RAMM%", "Vokarion"},
-        {std::nullopt, "/home/benutzer", "Hallo %USER%, %PROGRAMM%", "Hallo , Vokarion"},
-        {std::nullopt, "/home/benutzer", "%USER%%PROGRAMM%%USER%", "Vokarion"},
+        {std::nullopt, "/home/benutzer", "%PROG%USER%RAMM%", "%PROGErsatzRAMM%"},
+        {std::nullopt, "/home/benutzer", "Hallo %USER%, %PROGRAMM%", "Hallo Ersatz, Vokarion"},
     };
     for (const auto& c : cases) {
         ScopedEnv user("USERNAME", c.username);
+        ScopedEnv fallback("USER", "Ersatz");
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(ExpandKeywords(c.text), c.expected)
             << c.text << " with USERNAME=" << c.username.value_or("(unset)");
@@ -174,10 +172,15 @@ TEST_F(KeywordExpansionTest, AgreesWithTheRuleOnTextsFullOfKeywordPieces) {
         }
 
         ScopedEnv user("USERNAME", userName);
+        ScopedEnv fallback("USER", "Ersatz");
         ScopedEnv homeEnv("HOME", home);
         const std::vector<std::pair<std::string, std::string>> rows = {
-            {"%UHRZEIT%", "09:05"},    {"%DATUM%", "07.03.2009"}, {"%USER%", userName.value_or("")},
-            {"%VERSION%", "1.4"},      {"%USERDIR%", home + "/"}, {"%PROGRAMMSPRACHE%", "Deutsch"},
+            {"%UHRZEIT%", "09:05"},
+            {"%DATUM%", "07.03.2009"},
+            {"%USER%", userName.value_or("").empty() ? "Ersatz" : *userName},
+            {"%VERSION%", "1.4"},
+            {"%USERDIR%", home + "/"},
+            {"%PROGRAMMSPRACHE%", "Deutsch"},
             {"%PROGRAMM%", "Vokarion"}};
         ASSERT_EQ(ExpandKeywords(text), expandByTheRule(text, rows))
             << text << " with USERNAME=" << userName.value_or("(unset)") << " HOME=" << home;

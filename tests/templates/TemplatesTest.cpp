@@ -167,15 +167,14 @@ TEST_F(TemplatesTest, WritesThroughALinkedTemplateFile) {
 }
 
 TEST_F(TemplatesTest, DefaultsAreMadeFromTheStartValuesAlone) {
-    testing::ScopedEnv noUser{"USERNAME", std::nullopt};
     clock.set(testing::fixedTime(19, 6, 0, 23, 5, 2009));
-    writeFile("Hallo, mein Name ist .\r\n");
+    writeFile("Hallo, mein Name ist Anna.\r\n");
     start();
     clock.set(testing::fixedTime(0, 1, 0, 1, 1, 2010));  // later in the run: no change
     SaveTemplates(*tk);
-    EXPECT_EQ(entries(), (Lines{"Hallo, mein Name ist .", "Heute ist der 23.05.2009.",
-                                "Es ist 19:06.", "Hallo, mein Name ist ."}));
-    EXPECT_EQ(readBytes(file), "Hallo, mein Name ist .\r\n");
+    EXPECT_EQ(entries(), (Lines{"Hallo, mein Name ist Anna.", "Heute ist der 23.05.2009.",
+                                "Es ist 19:06.", "Hallo, mein Name ist Anna."}));
+    EXPECT_EQ(readBytes(file), "Hallo, mein Name ist Anna.\r\n");
 }
 
 // --- No user template drops out of the file once the defaults are gone
