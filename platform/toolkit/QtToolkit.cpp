@@ -510,6 +510,13 @@ bool QtToolkit::openWindow(const WindowSpec& layout) {
 void QtToolkit::closeWindow(int window) {
     Impl::Window* w = impl_->window(window);
     if (!w) return;
+    // Owned windows go along with their owner (Qt deletes them as its
+    // children); their ids are forgotten too, so that they can be used again.
+    std::vector<int> owned;
+    for (auto& [id, other] : impl_->windows)
+        if (id != window && other.top && other.top->parentWidget() == w->top) owned.push_back(id);
+    for (int id : owned) closeWindow(id);
+    w = impl_->window(window);
     QPointer<QWidget> owner = w->top->parentWidget();
     bool wasActive = w->top->isActiveWindow();
     std::erase_if(impl_->controls, [&](const auto& c) { return c.second.window == window; });
@@ -751,7 +758,10 @@ void QtToolkit::comboAdd(int control, const std::string& text) {
     if (!list) return;
     QSignalBlocker quiet(list);
     QString entry = fromWin1252(text);
+    bool wasEmpty = list->count() == 0;
     list->addItem(qt::singleLine(entry), entry);
+    // Qt selects the first entry of an empty list by itself; selecting is the program's.
+    if (wasEmpty) list->setCurrentIndex(-1);
 }
 
 void QtToolkit::comboRemove(int control, int position) {

@@ -7,7 +7,45 @@
 namespace vk::toolkit {
 
 namespace {
+
 std::string num(int value) { return std::to_string(value); }
+
+// Every line break ("\r\n", a lone "\r" or "\n") as CR LF.
+std::string crlfLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// An icon file's directory: reserved 0, type 1, at least one image, every
+// image inside the data. What does not pass is no icon to Qt either.
+bool looksLikeIcon(std::span<const std::uint8_t> data) {
+    auto le16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(data[at] | data[at + 1] << 8);
+    };
+    auto le32 = [&](std::size_t at) { return le16(at) | le16(at + 2) << 16; };
+    if (data.size() < 6 || le16(0) != 0 || le16(2) != 1 || le16(4) == 0) return false;
+    std::size_t count = le16(4);
+    if (data.size() < 6 + 16 * count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t entry = 6 + 16 * i;
+        std::size_t bytes = le32(entry + 8);
+        std::size_t offset = le32(entry + 12);
+        if (bytes == 0 || offset < 6 + 16 * count || offset > data.size() ||
+            bytes > data.size() - offset)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ScriptedToolkit::record(std::string call) {
@@ -24,12 +62,74 @@ ScriptedToolkit::Control& ScriptedToolkit::control(int id) {
     if (it != controls.end()) return it->second;
     record("missing control " + num(id));
     missing_ = Control{};
+    missing_.enabled = false;
     return missing_;
 }
 
-void ScriptedToolkit::resizeWindow(int window, Size clientBelowMenu) {
-    windows.at(window).clientSize = clientBelowMenu;
-    queue({EventKind::Size, window, 0, {}});
+ScriptedToolkit::Control* ScriptedToolkit::control(int id, ControlKind kind) {
+    auto it = controls.find(id);
+    return it != controls.end() && it->second.layout.kind == kind ? &it->second : nullptr;
+}
+
+ScriptedToolkit::Window* ScriptedToolkit::window(int id) {
+    auto it = windows.find(id);
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+void ScriptedToolkit::resizeWindow(int id, Size clientBelowMenu) {
+    // A dialog has a fixed size; the border keeps a window at its minimum size.
+    Window* w = window(id);
+    if (!w || w->layout.style != WindowStyle::Main) return;
+    Size size{std::max(clientBelowMenu.width, w->minimumClientSize.width),
+              std::max(clientBelowMenu.height, w->minimumClientSize.height)};
+    if (size == w->clientSize) return;
+    w->clientSize = size;
+    queue({EventKind::Size, id, 0, {}});
+}
+
+void ScriptedToolkit::userClose(int id) {
+    if (window(id)) queue({EventKind::Close, id, 0, {}});
+}
+
+void ScriptedToolkit::userPress(int id, ShortcutKey key) {
+    Window* w = window(id);
+    if (!w) return;
+    if (auto it = w->shortcuts.find(key); it != w->shortcuts.end())
+        queue({EventKind::Menu, id, it->second, {}});
+}
+
+void ScriptedToolkit::userChoose(int id, const std::string& itemText) {
+    for (const auto& [menu, owner] : menuBarWindows) {
+        if (owner != id) continue;
+        for (const MenuTitle& title : menuBars.at(menu))
+            for (const MenuItem& item : title.items)
+                if (item.command != 0 && item.text == itemText) {
+                    queue({EventKind::Menu, id, item.command, {}});
+                    return;
+                }
+    }
+}
+
+void ScriptedToolkit::userClick(int id) {
+    auto it = controls.find(id);
+    if (it == controls.end() || !it->second.enabled) return;
+    switch (it->second.layout.kind) {
+        case ControlKind::ImageButton:
+        case ControlKind::PushButton:
+        case ControlKind::LinkLabel: queue({EventKind::Control, it->second.window, id, {}}); break;
+        case ControlKind::InputField:
+        case ControlKind::DropDownList:
+        case ControlKind::Label: break;
+    }
+}
+
+void ScriptedToolkit::userPick(int id, int position) {
+    Control* c = control(id, ControlKind::DropDownList);
+    if (!c || !c->enabled || position < 0 || position >= static_cast<int>(c->entries.size()) ||
+        position == c->selected)
+        return;
+    c->selected = position;
+    queue({EventKind::Control, c->window, id, {}});
 }
 
 std::intptr_t ScriptedToolkit::sendContextMenu(int id) {
@@ -58,68 +158,118 @@ void ScriptedToolkit::release() {
 
 bool ScriptedToolkit::addImage(int id, const image::RgbImage& picture) {
     record("addImage " + num(id));
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        return false;
     images[id] = picture;
     return true;
 }
 
 bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
     record("addIconImage " + num(id));
+    if (!looksLikeIcon(icoData)) return false;
     iconImages[id] = icoData.size();
-    return !icoData.empty();
+    return true;
 }
 
 bool ScriptedToolkit::openWindow(const WindowSpec& layout) {
     record("openWindow " + num(layout.id));
-    if (failOpenWindow) return false;
-    windows[layout.id] = Window{layout, layout.clientSize, {}, false, {}};
+    if (failOpenWindow || window(layout.id)) return false;
+    Window w;
+    w.layout = layout;
+    w.clientSize = layout.clientSize;
+    windows[layout.id] = std::move(w);
     return true;
 }
 
-void ScriptedToolkit::closeWindow(int window) {
-    record("closeWindow " + num(window));
-    windows.erase(window);
-    std::erase_if(controls, [window](const auto& entry) { return entry.second.window == window; });
+void ScriptedToolkit::closeWindow(int id) {
+    record("closeWindow " + num(id));
+    if (!window(id)) return;
+    // Owned windows go with their owner.
+    std::vector<int> owned;
+    for (const auto& [other, w] : windows)
+        if (other != id && w.layout.owner == id) owned.push_back(other);
+    for (int other : owned) closeWindow(other);
+    windows.erase(id);
+    std::erase_if(controls, [id](const auto& entry) { return entry.second.window == id; });
+    std::erase_if(statusBars, [id](const auto& entry) { return entry.second.window == id; });
+    for (auto it = menuBarWindows.begin(); it != menuBarWindows.end();) {
+        if (it->second == id) {
+            menuBars.erase(it->first);
+            it = menuBarWindows.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
-void ScriptedToolkit::setWindowIcon(int window, std::span<const std::uint8_t> icoData) {
-    record("setWindowIcon " + num(window));
-    windows.at(window).hasIcon = !icoData.empty();
+void ScriptedToolkit::setWindowIcon(int id, std::span<const std::uint8_t> icoData) {
+    record("setWindowIcon " + num(id));
+    if (Window* w = window(id); w && looksLikeIcon(icoData)) w->hasIcon = true;
 }
 
-Size ScriptedToolkit::clientSize(int window) { return windows.at(window).clientSize; }
-
-void ScriptedToolkit::setMinimumClientSize(int window, Size size) {
-    record("setMinimumClientSize " + num(window));
-    windows.at(window).minimumClientSize = size;
+Size ScriptedToolkit::clientSize(int id) {
+    Window* w = window(id);
+    return w ? w->clientSize : Size{};
 }
 
-bool ScriptedToolkit::createControl(int window, const ControlSpec& layout) {
+void ScriptedToolkit::setMinimumClientSize(int id, Size size) {
+    record("setMinimumClientSize " + num(id));
+    if (Window* w = window(id)) w->minimumClientSize = size;
+}
+
+bool ScriptedToolkit::createControl(int id, const ControlSpec& layout) {
     record("createControl " + num(layout.id));
+    if (!window(id) || controls.count(layout.id) || statusBars.count(layout.id)) return false;
     Control c;
-    c.window = window;
+    c.window = id;
     c.layout = layout;
     c.rect = layout.rect;
-    c.text = layout.text;
     controls[layout.id] = c;
+    // Only labels and push buttons show the caption given at creation.
+    if (layout.kind == ControlKind::Label || layout.kind == ControlKind::LinkLabel ||
+        layout.kind == ControlKind::PushButton)
+        setText(layout.id, layout.text);
     return true;
 }
 
 Rect ScriptedToolkit::geometry(int id) {
     if (auto bar = statusBars.find(id); bar != statusBars.end()) {
-        Size client = windows.at(bar->second.window).clientSize;
+        Size client = clientSize(bar->second.window);
         return {0, client.height - statusBarHeightValue, client.width, statusBarHeightValue};
     }
     return control(id).rect;
 }
 
-void ScriptedToolkit::setGeometry(int id, Rect rect) { control(id).rect = rect; }
+void ScriptedToolkit::setGeometry(int id, Rect rect) {
+    if (controls.count(id)) control(id).rect = rect;
+}
 
-std::string ScriptedToolkit::text(int id) { return control(id).text; }
+std::string ScriptedToolkit::text(int id) {
+    Control& c = control(id);
+    if (c.layout.kind == ControlKind::DropDownList)
+        return c.selected >= 0 ? c.entries[static_cast<std::size_t>(c.selected)] : std::string();
+    return c.text;
+}
 
 void ScriptedToolkit::setText(int id, const std::string& text) {
+    if (!controls.count(id)) {
+        control(id);
+        return;
+    }
     auto& c = control(id);
-    c.text = text;
-    c.selectionStart = c.selectionEnd = static_cast<int>(text.size());
+    switch (c.layout.kind) {
+        case ControlKind::InputField:
+        case ControlKind::Label:
+        case ControlKind::LinkLabel:
+            // These give their line breaks back as CR LF, whatever went in.
+            c.text = crlfLines(text);
+            break;
+        case ControlKind::PushButton: c.text = text; break;
+        case ControlKind::DropDownList:  // no text of its own
+        case ControlKind::ImageButton: return;
+    }
+    c.selectionStart = c.selectionEnd = 0;  // a new text puts the cursor at its start
 }
 
 void ScriptedToolkit::setEnabled(int id, bool enabled) {
@@ -135,14 +285,23 @@ void ScriptedToolkit::setTooltip(int id, const std::string& tooltip) {
 
 void ScriptedToolkit::setAccessibleText(int id, const std::string& name,
                                         const std::string& description) {
+    if (auto bar = statusBars.find(id); bar != statusBars.end()) {
+        bar->second.accessibleName = name;
+        bar->second.accessibleDescription = description;
+        return;
+    }
     control(id).accessibleName = name;
     control(id).accessibleDescription = description;
 }
 
-void ScriptedToolkit::setImage(int id, int imageId) { control(id).image = imageId; }
+void ScriptedToolkit::setImage(int id, int imageId) {
+    if (Control* c = control(id, ControlKind::ImageButton)) c->image = imageId;
+}
 
 void ScriptedToolkit::editCommand(int id, EditCommand command) {
-    auto& c = control(id);
+    Control* field = control(id, ControlKind::InputField);
+    if (!field) return;
+    auto& c = *field;
     auto start = static_cast<std::size_t>(std::min(c.selectionStart, c.selectionEnd));
     auto end = static_cast<std::size_t>(std::max(c.selectionStart, c.selectionEnd));
     switch (command) {
@@ -169,46 +328,59 @@ void ScriptedToolkit::editCommand(int id, EditCommand command) {
     }
 }
 
-int ScriptedToolkit::comboCount(int id) { return static_cast<int>(control(id).entries.size()); }
+int ScriptedToolkit::comboCount(int id) {
+    Control* c = control(id, ControlKind::DropDownList);
+    return c ? static_cast<int>(c->entries.size()) : 0;
+}
 
 std::string ScriptedToolkit::comboText(int id, int position) {
-    auto& entries = control(id).entries;
-    if (position < 0 || position >= static_cast<int>(entries.size())) return {};
-    return entries[static_cast<std::size_t>(position)];
+    Control* c = control(id, ControlKind::DropDownList);
+    if (!c || position < 0 || position >= static_cast<int>(c->entries.size())) return {};
+    return c->entries[static_cast<std::size_t>(position)];
 }
 
 void ScriptedToolkit::comboAdd(int id, const std::string& text) {
-    control(id).entries.push_back(text);
+    if (Control* c = control(id, ControlKind::DropDownList)) c->entries.push_back(text);
 }
 
 void ScriptedToolkit::comboRemove(int id, int position) {
-    auto& c = control(id);
-    if (position < 0 || position >= static_cast<int>(c.entries.size())) return;
-    c.entries.erase(c.entries.begin() + position);
-    if (c.selected == position)
-        c.selected = -1;
-    else if (c.selected > position)
-        --c.selected;
+    Control* c = control(id, ControlKind::DropDownList);
+    if (!c || position < 0 || position >= static_cast<int>(c->entries.size())) return;
+    c->entries.erase(c->entries.begin() + position);
+    if (c->selected == position)
+        c->selected = -1;
+    else if (c->selected > position)
+        --c->selected;
 }
 
 void ScriptedToolkit::comboClear(int id) {
-    control(id).entries.clear();
-    control(id).selected = -1;
+    Control* c = control(id, ControlKind::DropDownList);
+    if (!c) return;
+    c->entries.clear();
+    c->selected = -1;
 }
 
-int ScriptedToolkit::comboSelected(int id) { return control(id).selected; }
+int ScriptedToolkit::comboSelected(int id) {
+    Control* c = control(id, ControlKind::DropDownList);
+    return c ? c->selected : -1;
+}
 
 void ScriptedToolkit::comboSelect(int id, int position) {
-    auto& c = control(id);
-    c.selected = position >= 0 && position < static_cast<int>(c.entries.size()) ? position : -1;
+    Control* c = control(id, ControlKind::DropDownList);
+    if (!c) return;
+    c->selected = position >= 0 && position < static_cast<int>(c->entries.size()) ? position : -1;
 }
 
 void ScriptedToolkit::setComboDropDownHeight(int id, int height) {
-    control(id).dropDownHeight = height;
+    if (Control* c = control(id, ControlKind::DropDownList)) c->dropDownHeight = height;
 }
 
 MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler handler) {
     record("replaceMessageHandler " + num(id));
+    if (!controls.count(id)) {
+        control(id);
+        return {};
+    }
     auto& c = control(id);
     if (!c.handler) {
         // The control's own handling: records what reached it.
@@ -224,60 +396,88 @@ MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler han
 
 bool ScriptedToolkit::createPopupMenu(int menu, const std::vector<MenuItem>& items) {
     record("createPopupMenu " + num(menu));
+    // Popup menus and menu bars share their ids.
+    if (popupMenus.count(menu) || menuBars.count(menu)) return false;
     popupMenus[menu] = items;
     return true;
 }
 
-bool ScriptedToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) {
+bool ScriptedToolkit::createMenuBar(int id, int menu, const std::vector<MenuTitle>& titles) {
     record("createMenuBar " + num(menu));
-    if (failMenuBar) return false;
+    Window* w = window(id);
+    if (failMenuBar || !w || popupMenus.count(menu) || menuBars.count(menu)) return false;
+    for (const auto& [other, owner] : menuBarWindows)
+        if (owner == id) return false;  // one menu bar per window
     menuBars[menu] = titles;
-    windows.at(window).clientSize.height -= menuBarHeightValue;
+    menuBarWindows[menu] = id;
+    // The window keeps its size; the client area below the menu bar shrinks.
+    w->clientSize.height -= menuBarHeightValue;
     return true;
 }
 
 void ScriptedToolkit::showPopupMenu(int menu, int window, Point screenPosition) {
     record("showPopupMenu " + num(menu) + " " + num(window));
-    shownMenus.emplace_back(menu, screenPosition);
+    if (popupMenus.count(menu)) shownMenus.emplace_back(menu, screenPosition);
 }
 
-void ScriptedToolkit::addShortcut(int window, ShortcutKey key, int command) {
-    record("addShortcut " + num(window) + " " + num(command));
+void ScriptedToolkit::addShortcut(int id, ShortcutKey key, int command) {
+    record("addShortcut " + num(id) + " " + num(command));
+    Window* w = window(id);
+    if (!w) return;
+    w->shortcuts[key] = command;
     shortcuts[key] = command;
 }
 
-bool ScriptedToolkit::createStatusBar(int window, int id) {
-    record("createStatusBar " + num(id));
-    if (failStatusBar) return false;
-    statusBars[id] = StatusBar{window, {}, {}, {}};
+bool ScriptedToolkit::createStatusBar(int id, int bar) {
+    record("createStatusBar " + num(bar));
+    if (failStatusBar || !window(id) || statusBars.count(bar) || controls.count(bar)) return false;
+    for (const auto& [other, existing] : statusBars)
+        if (existing.window == id) return false;  // one status bar per window
+    statusBars[bar].window = id;
     return true;
 }
 
 void ScriptedToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     record("setStatusFields " + num(id));
-    if (auto bar = statusBars.find(id); bar != statusBars.end()) bar->second.widths = widths;
+    // New fields start empty.
+    if (auto bar = statusBars.find(id); bar != statusBars.end()) {
+        bar->second.widths = widths;
+        bar->second.texts.clear();
+        bar->second.icons.clear();
+    }
 }
 
 void ScriptedToolkit::setStatusText(int id, int field, const std::string& text) {
     record("setStatusText " + num(id) + " " + num(field));
-    if (auto bar = statusBars.find(id); bar != statusBars.end()) bar->second.texts[field] = text;
+    auto bar = statusBars.find(id);
+    if (bar == statusBars.end() || field < 0 ||
+        field >= static_cast<int>(bar->second.widths.size()))
+        return;
+    bar->second.texts[field] = text;
+    bar->second.icons.erase(field);  // a field shows a text or a picture
 }
 
 void ScriptedToolkit::setStatusIcon(int id, int field, int imageId) {
     record("setStatusIcon " + num(id) + " " + num(field) + " " + num(imageId));
-    if (auto bar = statusBars.find(id); bar != statusBars.end()) bar->second.icons[field] = imageId;
+    auto bar = statusBars.find(id);
+    if (bar == statusBars.end() || field < 0 ||
+        field >= static_cast<int>(bar->second.widths.size()))
+        return;
+    bar->second.icons[field] = imageId;
+    bar->second.texts.erase(field);
 }
 
-void ScriptedToolkit::acceptWindowDrops(int window, DropKind kind) {
-    record(std::string("acceptWindowDrops ") + num(window) +
+void ScriptedToolkit::acceptWindowDrops(int id, DropKind kind) {
+    record(std::string("acceptWindowDrops ") + num(id) +
            (kind == DropKind::Files ? " files" : " text"));
-    windows.at(window).drops.insert(kind);
+    if (Window* w = window(id)) w->drops.insert(kind);
 }
 
 void ScriptedToolkit::acceptControlDrops(int id, DropKind kind) {
     record(std::string("acceptControlDrops ") + num(id) +
            (kind == DropKind::Files ? " files" : " text"));
-    control(id).drops.insert(kind);
+    // Only the input field is a drop target.
+    if (Control* c = control(id, ControlKind::InputField)) c->drops.insert(kind);
 }
 
 void ScriptedToolkit::messageBox(int owner, const std::string& caption, const std::string& text,

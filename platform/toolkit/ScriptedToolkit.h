@@ -1,6 +1,8 @@
 #pragma once
 // The scripted test double of the toolkit: records what the program did and
-// feeds it scripted events, without a display.
+// feeds it scripted events, without a display. It keeps the promises of the Qt
+// toolkit (tests/toolkit states them for both): calls on unknown ids are
+// ignored, getters then give neutral values, and what Qt refuses is refused.
 #include <deque>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@ class ScriptedToolkit final : public Toolkit {
         Size minimumClientSize;
         bool hasIcon = false;
         std::set<DropKind> drops;
+        std::map<ShortcutKey, int> shortcuts;
     };
     struct Control {
         int window = 0;
@@ -45,6 +48,8 @@ class ScriptedToolkit final : public Toolkit {
         std::vector<int> widths;
         std::map<int, std::string> texts;
         std::map<int, int> icons;
+        std::string accessibleName;
+        std::string accessibleDescription;
     };
     struct Box {
         int owner;
@@ -73,7 +78,8 @@ class ScriptedToolkit final : public Toolkit {
     std::map<int, Control> controls;
     std::map<int, std::vector<MenuItem>> popupMenus;
     std::map<int, std::vector<MenuTitle>> menuBars;
-    std::map<ShortcutKey, int> shortcuts;
+    std::map<int, int> menuBarWindows;     // menu bar id -> its window
+    std::map<ShortcutKey, int> shortcuts;  // of every window (the program has them on one)
     std::map<int, StatusBar> statusBars;
     std::vector<Box> boxes;
     std::vector<std::pair<int, Point>> shownMenus;  // menu id, screen position
@@ -107,9 +113,16 @@ class ScriptedToolkit final : public Toolkit {
     void queueMenu(int command) { queue({EventKind::Menu, 0, command, {}}); }
     void queueControl(int control) { queue({EventKind::Control, 0, control, {}}); }
     void queueClose() { queue({EventKind::Close, 0, 0, {}}); }
-    // Sets the main window's client size as the user would by its border and
-    // queues the size event.
+    // The user at the screen: each queues the event that the Qt toolkit
+    // raises for it, and only where Qt raises one (a window that exists, an
+    // enabled control, a key with a shortcut, ...).
+    // Sizes a main window by its border, no smaller than its minimum size.
     void resizeWindow(int window, Size clientBelowMenu);
+    void userClose(int window);
+    void userPress(int window, ShortcutKey key);
+    void userChoose(int window, const std::string& itemText);  // a menu bar item
+    void userClick(int control);
+    void userPick(int control, int position);  // an entry of a drop-down list
     // Sends a context-menu request to a control's message handler.
     std::intptr_t sendContextMenu(int control);
     bool hasCall(const std::string& call) const;
@@ -168,6 +181,9 @@ class ScriptedToolkit final : public Toolkit {
     std::filesystem::path fileDialog(bool save, int owner, const FileDialogSpec& spec);
     void record(std::string call);
     Control& control(int id);
+    // The control when it exists and is of that kind, else nullptr.
+    Control* control(int id, ControlKind kind);
+    Window* window(int id);
     Control missing_;
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "status/Status.h"
 #include "tests/support/Fixtures.h"
-#include "ids/Ids.h"
 
 namespace vk {
 namespace {
@@ -16,6 +16,7 @@ class StatusTest : public ::testing::Test {
         tk.openWindow(
             {ids::kMainWindow, "Vokarion 1.6", {425, 460}, -1, toolkit::WindowStyle::Main});
         tk.createStatusBar(ids::kMainWindow, ids::kStatusBar);
+        tk.setStatusFields(ids::kStatusBar, {20, 405});  // icon and message, as the program has
         tk.calls.clear();
     }
     std::string message() { return tk.statusBars[ids::kStatusBar].texts[1]; }

@@ -1,0 +1,56 @@
+#include "platform/toolkit/ScriptedToolkit.h"
+#include "tests/toolkit/ToolkitHarness.h"
+
+namespace vk::toolkit::test {
+namespace {
+
+class ScriptedHarness final : public Harness {
+  public:
+    Toolkit& toolkit() override { return tk_; }
+
+    std::vector<Event> drain() override {
+        std::vector<Event> events(tk_.script.begin(), tk_.script.end());
+        tk_.script.clear();
+        return events;
+    }
+
+    void requestClose(int window) override { tk_.userClose(window); }
+    void resizeByUser(int window, Size clientBelowMenu) override {
+        tk_.resizeWindow(window, clientBelowMenu);
+    }
+    void pressKey(int window, ShortcutKey key) override { tk_.userPress(window, key); }
+    void chooseMenuItem(int window, const std::string& itemText) override {
+        tk_.userChoose(window, itemText);
+    }
+    void click(int control) override { tk_.userClick(control); }
+    void pick(int control, int position) override { tk_.userPick(control, position); }
+
+    ShownBox showBox(int owner, const std::string& caption, const std::string& text,
+                     MessageIcon icon) override {
+        std::size_t before = tk_.boxes.size();
+        tk_.messageBox(owner, caption, text, icon);
+        if (tk_.boxes.size() == before) return {-1, "(no box)", {}, icon};
+        const ScriptedToolkit::Box& box = tk_.boxes.back();
+        return {box.owner, box.caption, box.text, box.icon};
+    }
+
+    std::vector<int> statusWidths(int bar) override {
+        auto it = tk_.statusBars.find(bar);
+        return it == tk_.statusBars.end() ? std::vector<int>{} : it->second.widths;
+    }
+    std::string statusText(int bar, int field) override {
+        auto it = tk_.statusBars.find(bar);
+        if (it == tk_.statusBars.end()) return {};
+        auto text = it->second.texts.find(field);
+        return text == it->second.texts.end() ? std::string() : text->second;
+    }
+
+  private:
+    ScriptedToolkit tk_;
+};
+
+}  // namespace
+
+std::unique_ptr<Harness> makeScriptedHarness() { return std::make_unique<ScriptedHarness>(); }
+
+}  // namespace vk::toolkit::test

@@ -1,0 +1,60 @@
+#pragma once
+// One toolkit implementation with the person at the screen: what the user does
+// (close box, window border, keys, mouse, menus, message boxes) done the way
+// that implementation receives it, and what it shows read back. The contract
+// runs on every harness alike.
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/Toolkit.h"
+
+namespace vk::toolkit::test {
+
+struct ShownBox {
+    int owner = -1;  // the window it was shown over, -1 for none
+    std::string caption;
+    std::string text;
+    MessageIcon icon = MessageIcon::Information;
+};
+
+class Harness {
+  public:
+    virtual ~Harness() = default;
+    virtual Toolkit& toolkit() = 0;
+
+    // The events queued so far, taken without blocking.
+    virtual std::vector<Event> drain() = 0;
+
+    virtual void requestClose(int window) = 0;
+    // Sizes the window by its border so that the client area below the menu
+    // bar would be `clientBelowMenu`.
+    virtual void resizeByUser(int window, Size clientBelowMenu) = 0;
+    virtual void pressKey(int window, ShortcutKey key) = 0;
+    // Chooses the menu bar item with this text.
+    virtual void chooseMenuItem(int window, const std::string& itemText) = 0;
+    virtual void click(int control) = 0;
+    // Picks the entry of a drop-down list with the keyboard.
+    virtual void pick(int control, int position) = 0;
+    // Shows a message box and presses its OK button; what the box showed.
+    virtual ShownBox showBox(int owner, const std::string& caption, const std::string& text,
+                             MessageIcon icon) = 0;
+
+    // What the status bar's fields show: their widths and a field's text.
+    virtual std::vector<int> statusWidths(int bar) = 0;
+    virtual std::string statusText(int bar, int field) = 0;
+};
+
+struct HarnessMaker {
+    const char* name;
+    std::function<std::unique_ptr<Harness>()> make;
+};
+
+inline void PrintTo(const HarnessMaker& maker, std::ostream* os) { *os << maker.name; }
+
+std::unique_ptr<Harness> makeQtHarness();
+std::unique_ptr<Harness> makeScriptedHarness();
+
+}  // namespace vk::toolkit::test
