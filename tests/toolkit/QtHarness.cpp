@@ -1,7 +1,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -118,6 +121,31 @@ class QtHarness final : public Harness {
         QTimer::singleShot(0, answer);
         tk_.messageBox(owner, caption, text, icon);
         return shown;
+    }
+
+    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& spec,
+                                     const std::filesystem::path& answer) override {
+        int tries = 0;
+        std::function<void()> act = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++tries < 500) QTimer::singleShot(10, act);
+                return;
+            }
+            if (answer.empty()) {
+                dialog->reject();
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(QFile::decodeName(answer.c_str()));
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        QTimer::singleShot(0, act);
+        return save ? tk_.saveFileDialog(owner, spec) : tk_.openFileDialog(owner, spec);
     }
 
     std::vector<int> statusWidths(int bar) override {

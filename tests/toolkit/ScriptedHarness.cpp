@@ -34,6 +34,12 @@ class ScriptedHarness final : public Harness {
         return {box.owner, box.caption, box.text, box.icon};
     }
 
+    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& spec,
+                                     const std::filesystem::path& answer) override {
+        if (!answer.empty()) tk_.fileDialogAnswers.push_back(answer);
+        return save ? tk_.saveFileDialog(owner, spec) : tk_.openFileDialog(owner, spec);
+    }
+
     std::vector<int> statusWidths(int bar) override {
         auto it = tk_.statusBars.find(bar);
         return it == tk_.statusBars.end() ? std::vector<int>{} : it->second.widths;

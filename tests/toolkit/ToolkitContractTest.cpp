@@ -2,7 +2,10 @@
 // toolkit (offscreen) and on the scripted double alike, so that tests on the
 // double see what the program sees on Qt.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -336,24 +339,28 @@ TEST_P(ToolkitContract, LineBreaksComeBackAsCrLf) {
 
 TEST_P(ToolkitContract, EditCommandsOfTheInputField) {
     openMain();
-    tk().setText(kField, "Gr\xFC\xDF"
-                         "e\r\nWelt");
+    tk().setText(kField,
+                 "Gr\xFC\xDF"
+                 "e\r\nWelt");
     tk().editCommand(kField, EditCommand::SelectAll);
     tk().editCommand(kField, EditCommand::Copy);
-    EXPECT_EQ(tk().text(kField), "Gr\xFC\xDF"
-                                 "e\r\nWelt");
+    EXPECT_EQ(tk().text(kField),
+              "Gr\xFC\xDF"
+              "e\r\nWelt");
     tk().editCommand(kField, EditCommand::Cut);
     EXPECT_EQ(tk().text(kField), "");
     tk().editCommand(kField, EditCommand::Paste);
     tk().editCommand(kField, EditCommand::Paste);  // after what it pasted
-    EXPECT_EQ(tk().text(kField), "Gr\xFC\xDF"
-                                 "e\r\nWeltGr\xFC\xDF"
-                                 "e\r\nWelt");
+    EXPECT_EQ(tk().text(kField),
+              "Gr\xFC\xDF"
+              "e\r\nWeltGr\xFC\xDF"
+              "e\r\nWelt");
     // A new text puts the cursor at its start.
     tk().setText(kField, "!");
     tk().editCommand(kField, EditCommand::Paste);
-    EXPECT_EQ(tk().text(kField), "Gr\xFC\xDF"
-                                 "e\r\nWelt!");
+    EXPECT_EQ(tk().text(kField),
+              "Gr\xFC\xDF"
+              "e\r\nWelt!");
     EXPECT_TRUE(h->drain().empty());
 }
 
@@ -489,6 +496,32 @@ TEST_P(ToolkitContract, MessageBoxShowsWhatItWasGiven) {
               "e");
     EXPECT_EQ(box.icon, MessageIcon::Information);
     EXPECT_TRUE(h->drain().empty());
+}
+
+TEST_P(ToolkitContract, FileDialogsGiveTheChosenPathAsItIs) {
+    openMain();
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("toolkit-contract-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_TRUE(fs::create_directories(dir));
+    { std::ofstream(dir / "brief.txt") << "Hallo"; }
+    const fs::path cwd = fs::current_path();
+    const FileDialogSpec spec{"Vokarion", dir, "Textdatei (*.txt)", "*.txt"};
+
+    EXPECT_EQ(h->chooseFile(false, kMain, spec, dir / "brief.txt"), dir / "brief.txt");
+    // No extension added, also to a new name, and names outside Windows-1252 kept.
+    EXPECT_EQ(h->chooseFile(true, kMain, spec, dir / "notiz"), dir / "notiz");
+    EXPECT_EQ(h->chooseFile(true, kMain, spec, dir / "\xC5\x91\xF0\x9F\x98\x80"),
+              dir / "\xC5\x91\xF0\x9F\x98\x80");
+    EXPECT_EQ(h->chooseFile(false, kMain, spec, dir / "neu"), dir / "neu");
+    EXPECT_EQ(h->chooseFile(true, kMain, spec, {}), fs::path());
+    EXPECT_EQ(h->chooseFile(false, kMain, spec, {}), fs::path());
+    EXPECT_EQ(fs::current_path(), cwd);
+    EXPECT_FALSE(fs::exists(dir / "notiz"));  // choosing writes nothing
+    EXPECT_TRUE(h->drain().empty());
+    fs::remove_all(dir);
 }
 
 TEST_P(ToolkitContract, WindowsOpenAtTheirSizeAndCloseWithWhatTheyHold) {

@@ -3,6 +3,7 @@
 // (close box, window border, keys, mouse, menus, message boxes) done the way
 // that implementation receives it, and what it shows read back. The contract
 // runs on every harness alike.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -41,6 +42,11 @@ class Harness {
     // Shows a message box and presses its OK button; what the box showed.
     virtual ShownBox showBox(int owner, const std::string& caption, const std::string& text,
                              MessageIcon icon) = 0;
+
+    // Shows a file dialog and gives it `answer` as the user would type it
+    // into its name box and press Enter; an empty answer cancels it.
+    virtual std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& spec,
+                                             const std::filesystem::path& answer) = 0;
 
     // What the status bar's fields show: their widths and a field's text.
     virtual std::vector<int> statusWidths(int bar) = 0;
