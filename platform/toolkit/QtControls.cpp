@@ -1,6 +1,7 @@
 #include "platform/toolkit/QtControls.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -70,12 +71,9 @@ void takeDrop(QDropEvent* event, unsigned accepted, const std::function<void(Dro
 
 unsigned dropBit(DropKind kind) {
     switch (kind) {
-        case DropKind::Files:
-            return 1;
-        case DropKind::Text:
-            return 2;
-        case DropKind::None:
-            break;
+        case DropKind::Files: return 1;
+        case DropKind::Text: return 2;
+        case DropKind::None: break;
     }
     return 0;
 }
@@ -91,8 +89,7 @@ DropData dropDataOf(const QMimeData* mime, unsigned accepted) {
             data.kind = DropKind::Text;
             data.text = toWin1252Lines(mime->text());
             break;
-        case DropKind::None:
-            break;
+        case DropKind::None: break;
     }
     return data;
 }
@@ -311,14 +308,55 @@ void ImageButton::paintEvent(QPaintEvent*) {
 
 // --- LinkLabel
 
+namespace {
+
+// What a screen reader sees of a link label: a link named by its text, which
+// it can press.
+class LinkAccessible : public QAccessibleWidget {
+  public:
+    explicit LinkAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+    QString text(QAccessible::Text t) const override {
+        QString shown = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && shown.isEmpty())
+            shown = static_cast<LinkLabel*>(widget())->text();
+        return shown;
+    }
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            static_cast<LinkLabel*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* linkAccessible(const QString&, QObject* object) {
+    if (auto* link = qobject_cast<LinkLabel*>(object)) return new LinkAccessible(link);
+    return nullptr;
+}
+
+}  // namespace
+
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+    static const bool accessible = (QAccessible::installFactory(linkAccessible), true);
+    (void)accessible;
     setTextFormat(Qt::PlainText);
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
+    // On the button-face background Qt would draw it in ButtonText, past the
+    // colour set below.
+    setForegroundRole(QPalette::WindowText);
     setColour(Qt::black);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void LinkLabel::click() {
+    if (onClick) onClick();
 }
 
 void LinkLabel::setColour(const QColor& colour) {
@@ -347,10 +385,41 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         event->accept();
-        if (onClick) onClick();
+        click();
         return;
     }
     QLabel::mouseReleaseEvent(event);
+}
+
+// Space as on a push button: the click comes with the release. Enter and
+// Escape are left alone, they mean nothing here.
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->modifiers()) {
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->modifiers()) {
+        event->accept();
+        if (!event->isAutoRepeat()) click();
+        return;
+    }
+    QLabel::keyReleaseEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    // The focus frame around the text, as a button draws it.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    QRect text = fontMetrics().boundingRect(contentsRect(), int(alignment()), this->text());
+    focus.rect = text.adjusted(-1, 0, 1, 0) & rect();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 }  // namespace vk::toolkit::qt

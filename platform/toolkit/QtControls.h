@@ -142,19 +142,25 @@ class ImageButton : public QPushButton {
 };
 
 // Underlined text that reports a click: black, blue with a pointing hand while
-// the mouse is over it.
+// the mouse is over it. A click is complete when the left button is released
+// over the label. From the keyboard it is reached with Tab and clicked with
+// Space; a screen reader sees a link with a press action.
 class LinkLabel : public QLabel {
     Q_OBJECT
   public:
     explicit LinkLabel(QWidget* parent);
 
     std::function<void()> onClick;
+    void click();
 
   protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void setColour(const QColor& colour);
