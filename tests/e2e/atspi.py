@@ -12,6 +12,12 @@
   atspi.py center ROLE       the screen position of the middle of the first
                              object with that role, as "X Y"
   atspi.py dump              the whole tree
+  atspi.py controls TITLE    waits for the window TITLE and prints its labels,
+                             links and buttons in tree order, one per line as
+                             ROLE|NAME|DESCRIPTION|X Y W H, the position relative
+                             to the window, line breaks in texts written as \\n
+  atspi.py centerof ROLE NAME  the screen position of the middle of the object
+                             with that role and name, as "X Y"
 """
 import sys
 import time
@@ -86,6 +92,31 @@ def main():
                 print(box.x + box.width // 2, box.y + box.height // 2)
                 return
         sys.exit("not found: %s" % role)
+    elif command == "controls":
+        title = sys.argv[2]
+        for _ in range(100):
+            for window in app:
+                if window is not None and window.name == title:
+                    origin = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    for node, _ in walk(window):
+                        if node.getRoleName() in ("label", "link", "push button"):
+                            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                            print("|".join([node.getRoleName(),
+                                            node.name.replace("\n", "\\n"),
+                                            node.description.replace("\n", "\\n"),
+                                            "%d %d %d %d" % (box.x - origin.x, box.y - origin.y,
+                                                             box.width, box.height)]))
+                    return
+            time.sleep(0.1)
+        sys.exit("no window %r" % title)
+    elif command == "centerof":
+        role, name = sys.argv[2], sys.argv[3]
+        for node, _ in walk(app):
+            if node.getRoleName() == role and node.name == name:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                print(box.x + box.width // 2, box.y + box.height // 2)
+                return
+        sys.exit("not found: %s %r" % (role, name))
     elif command == "find":
         role, name = sys.argv[2], sys.argv[3]
         for node, _ in walk(app):

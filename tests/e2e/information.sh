@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The information window, opened from the "?" menu with real key presses: its
+# controls as a screen reader reads them, a link that turns blue under the
+# pointer and opens its address on a real click, Enter and Escape that leave
+# it open, and a close request of the main window that closes only it. Then the
+# keyword help box, and a second close request that ends the program.
+#   information.sh VOKARION FAKE-SPEECH-FOLDER X11-CLOSE SCREENSHOT
+source "$(dirname "$0")/e2e-lib.sh"
+e2e_enter "$@"
+program=$1 fake=$2 close=$3 screenshot=$4
+
+export VOKARION_FAKE_SPEECH_LOG=$work/speech.log
+export LD_LIBRARY_PATH=$fake
+# A stand-in for the desktop's web handler: it notes the address it is given.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened.txt"
+EOF
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
+e2e_start "$program"
+
+info_window() { xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -n 1; }
+# The "?" menu by its access key, then its item by its own.
+menu_item() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+question
+    sleep 0.3
+    xdotool key "$1"
+}
+
+menu_item i
+e2e_until info_window || fail "no information window; program log: $(cat "$work/app.log")"
+info=$(info_window)
+sleep 0.5
+# The status message as the tree shows it, whichever role the field has.
+status_line() { atspi dump | grep -E "^ +[a-z ]+: '(\[[0-9:]+\] .*|Willkommen in .*)'$" | head -n 1; }
+status=$(status_line)
+[[ "$status" =~ \'\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ Information\ geöffnet\'$ ]] ||
+    fail "status bar reads $status"
+
+eval "$(xdotool getwindowgeometry --shell "$info")"
+[ "$WIDTH" = 300 ] && [ "$HEIGHT" = 160 ] || fail "information window is ${WIDTH}x${HEIGHT}"
+ix=$X iy=$Y
+
+# What a screen reader finds, in creation order, with positions and sizes.
+atspi controls Information >"$work/controls.txt" || fail "controls not readable"
+cat >"$work/expected.txt" <<'EOF'
+label|Vokarion 1.6\nVorlesen mit F5 oder der Eingabetaste.\nEntwickelt mit Tavrano, danke an alle Tester und Benutzer.||5 5 290 60
+link|Deutsche Tavrano-Homepage|Öffnet https://github.com/espeak-ng/espeak-ng im Webbrowser|5 68 290 15
+link|Deutsches Sprachen-Paket zum Herunterladen|Öffnet https://github.com/espeak-ng/espeak-ng/releases im Webbrowser|5 86 290 15
+link|Deutscher Support-Thread|Öffnet https://github.com/espeak-ng/espeak-ng/issues im Webbrowser|5 104 290 15
+push button|OK||5 129 80 25
+EOF
+diff "$work/expected.txt" "$work/controls.txt" >&2 || fail "controls differ"
+
+# Enter and Escape, pressed in the window, leave it open.
+xdotool windowfocus --sync "$info" 2>/dev/null || true
+xdotool key --clearmodifiers Return Escape KP_Enter
+sleep 0.5
+[ -n "$(info_window)" ] || fail "Enter or Escape closed the information window"
+
+# The pointer over the support link: blue text (0, 0, 255). The screenshot is
+# taken in that state.
+read -r lx ly < <(atspi centerof link "Deutscher Support-Thread") || fail "no support link"
+xdotool mousemove "$lx" "$ly"
+sleep 0.5
+import -window root -crop "300x160+${ix}+${iy}" "$screenshot" || fail "no screenshot"
+convert "$screenshot" -format %c histogram:info:- | grep -qi '#0000FF' ||
+    fail "no blue under the pointer"
+xdotool mousemove $((ix + 250)) $((iy + 145))
+sleep 0.3
+import -window root -crop "300x160+${ix}+${iy}" "$work/away.png"
+convert "$work/away.png" -format %c histogram:info:- | grep -qi '#0000FF' &&
+    fail "the link stays blue after the pointer left"
+
+# Two real clicks on the link: two openings of its address; the window stays.
+xdotool mousemove "$lx" "$ly" click 1
+sleep 0.3
+xdotool click 1
+e2e_until test "$(wc -l <"$work/opened.txt" 2>/dev/null)" = 2 || fail "link not opened twice"
+[ "$(sort -u "$work/opened.txt")" = "https://github.com/espeak-ng/espeak-ng/issues" ] ||
+    fail "opened: $(cat "$work/opened.txt")"
+[ -n "$(info_window)" ] || fail "a link click closed the window"
+
+# The main window's close request closes only the information window.
+"$close" "$window" || fail "close request not sent"
+e2e_until test -z "$(info_window)" || fail "information window still open"
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the information window"
+xdotool search --onlyvisible --name '^Vokarion 1\.6$' >/dev/null || fail "main window gone"
+
+# The keyword help: read through the accessibility tree, closed with Return.
+menu_item s
+box=$(atspi box) || fail "no keyword help box"
+expected_box=$'Vokarion 1.6\nSchlüsselwörter, die verwendet werden können:\\n\\n%DATUM% ; %UHRZEIT% ; %USER% ; %USERDIR% ; %VERSION% ; %PROGRAMMSPRACHE% ; %PROGRAMM%\nInformation'
+[ "$box" = "$expected_box" ] || fail "keyword help reads: $box"
+xdotool key --clearmodifiers Return
+e2e_until sh -c "! /usr/bin/python3 '$(dirname "$0")/atspi.py' find alert 'Vokarion 1.6'" ||
+    fail "keyword help box still open"
+[ "$(status_line)" = "$status" ] || fail "the keyword help changed the status bar: $(status_line)"
+
+# The second close request ends the program.
+"$close" "$window" || fail "close request not sent"
+e2e_wait_exit
+[ "$app_status" = 0 ] || fail "exit status $app_status"
+echo "information end to end: passed"
