@@ -3,6 +3,16 @@
 #include <array>
 #include <cassert>
 
+// Number words are built from their parts ("fünf" "und" "vierzig") and joined as the engine
+// needs in order to read each part as it sounds on its own. espeak-ng 1.51 misreads some
+// joints of a glued number word:
+//   "-und" before a voiced sound becomes [d]: written "unt" ("fünfuntzwanzig");
+//   "vier" inside a word becomes [v]: written "fier" ("hundertfier", "fünfuntfierzig");
+//   "-untsiebzig" becomes [s] and "-undsiebzig" [d]: "und" and "siebzig" stay apart;
+//   "hundert" before "sieb..." merges into [ts], before "elf" it drops the glottal stop, and
+//   "achthundert" loses its h, "achttausend" one t: these parts stay apart.
+// The result is text for the engine only; spoken it is the same as the common spelling.
+
 namespace vk::speechlib {
 namespace {
 
@@ -32,20 +42,71 @@ constexpr std::array<Scale, 4> kScales = {{{1'000'000'000'000'000ULL, "Billiarde
                                            {1'000'000'000ULL, "Milliarde", "Milliarden"},
                                            {1'000'000ULL, "Million", "Millionen"}}};
 
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+bool endsWith(const std::string& s, std::size_t from, std::string_view suffix) {
+    return s.size() - from >= suffix.size() &&
+           std::string_view(s).substr(s.size() - suffix.size()) == suffix;
+}
+
+// A part glued to the one before it: "vier..." is written "fier...".
+void appendGlued(std::string& out, std::string_view part) {
+    if (startsWith(part, "vier")) {
+        out += 'f';
+        part.remove_prefix(1);
+    }
+    out += part;
+}
+
 // 1..99. A final 1 is "eins" when nothing follows ("hunderteins"), "ein" before a
-// multiplier or noun ("eintausend", "einundzwanzig" always has "ein").
-void appendBelow100(std::string& out, unsigned n, bool finalOne) {
+// multiplier or noun ("eintausend", "einundzwanzig" always has "ein"). `glued`: the number
+// continues a word ("hundert|vier").
+void appendBelow100(std::string& out, unsigned n, bool finalOne, bool glued) {
+    auto part = [&](std::string_view word) {
+        if (glued) {
+            appendGlued(out, word);
+        } else {
+            out += word;
+        }
+    };
     if (n == 1) {
-        out += finalOne ? "eins" : "ein";
+        part(finalOne ? "eins" : "ein");
     } else if (n < 20) {
-        out += kUnits[n];
+        part(kUnits[n]);
     } else {
         const unsigned ones = n % 10;
-        if (ones != 0) {
-            out += ones == 1 ? "ein" : kUnits[ones];
-            out += "und";
+        const unsigned tens = n / 10;
+        if (ones == 0) {
+            part(kTens[tens]);
+            return;
         }
-        out += kTens[n / 10];
+        part(ones == 1 ? "ein" : kUnits[ones]);
+        if (tens == 7) {
+            out += "und siebzig";
+        } else {
+            // [t] stays before "zwanzig" and "fünfzig" only.
+            out += tens == 2 || tens == 5 ? "und" : "unt";
+            appendGlued(out, kTens[tens]);
+        }
+    }
+}
+
+// What follows "hundert" in one word: the parts that the engine would run together with it
+// are set apart.
+bool apartAfterHundred(unsigned rest) {
+    return rest == 11 || rest == 7 || rest == 17 || rest == 70 || (rest > 20 && rest % 10 == 7);
+}
+
+// The hundreds of 100..999, glued or apart as the engine needs: "acht hundert".
+void appendHundreds(std::string& out, unsigned hundreds, bool leading) {
+    if (hundreds == 1) {
+        out += leading ? "hundert" : "einhundert";
+    } else {
+        out += kUnits[hundreds];
+        if (hundreds == 8) out += ' ';
+        out += "hundert";
     }
 }
 
@@ -54,13 +115,23 @@ void appendBelow100(std::string& out, unsigned n, bool finalOne) {
 void appendBelow1000(std::string& out, unsigned n, bool finalOne, bool leading) {
     const unsigned hundreds = n / 100;
     const unsigned rest = n % 100;
-    if (hundreds == 1) {
-        out += leading ? "hundert" : "einhundert";
-    } else if (hundreds > 1) {
-        out += kUnits[hundreds];
-        out += "hundert";
+    if (hundreds != 0) {
+        appendHundreds(out, hundreds, leading);
+        if (rest == 0) return;
+        if (apartAfterHundred(rest)) {
+            out += ' ';
+            appendBelow100(out, rest, finalOne, false);
+        } else {
+            appendBelow100(out, rest, finalOne, true);
+        }
+        return;
     }
-    if (rest != 0) appendBelow100(out, rest, finalOne);
+    if (rest != 0) appendBelow100(out, rest, finalOne, false);
+}
+
+// A stem that begins a word. "sechste" on its own is read "sechs-tee"; "sexte" sounds right.
+void appendOrdinalStem(std::string& out, unsigned n) {
+    out += n == 6 ? std::string_view("sext") : kOrdinalStems[n];
 }
 
 }  // namespace
@@ -99,7 +170,9 @@ void appendCardinal(std::string& out, std::uint64_t n, One one) {
         if (thousands == 1 && leading) {
             out += "tausend";
         } else {
+            const std::size_t from = out.size();
             appendBelow1000(out, thousands, false, leading);
+            if (endsWith(out, from, "t")) out += ' ';  // "acht tausend", "hundert tausend"
             out += "tausend";
         }
         leading = false;
@@ -122,8 +195,17 @@ void appendOrdinal(std::string& out, std::uint32_t n, std::string_view ending) {
     }
     const unsigned rest = n % 100;
     if (rest != 0 && rest < 20) {
-        if (n >= 100) appendBelow1000(out, n - rest, false, true);
-        out += kOrdinalStems[rest];
+        if (n >= 100) {
+            appendHundreds(out, n / 100, true);
+            if (apartAfterHundred(rest) || rest == 1) {  // "hunderterste" loses its [e:]
+                out += ' ';
+                appendOrdinalStem(out, rest);
+            } else {
+                appendGlued(out, kOrdinalStems[rest]);
+            }
+        } else {
+            appendOrdinalStem(out, rest);
+        }
     } else {
         appendCardinal(out, n);
         out += "st";
@@ -135,7 +217,11 @@ void appendYear(std::string& out, std::uint32_t year) {
     if (year >= 1100 && year <= 1999) {
         out += kUnits[year / 100];
         out += "hundert";
-        if (year % 100 != 0) appendBelow100(out, year % 100, true);
+        const unsigned rest = year % 100;
+        if (rest != 0) {
+            if (apartAfterHundred(rest)) out += ' ';
+            appendBelow100(out, rest, true, !apartAfterHundred(rest));
+        }
         return;
     }
     appendCardinal(out, year);

@@ -10,6 +10,8 @@
 namespace vk::speechlib {
 namespace {
 
+// The words are spelled for the engine: parts it would run together stay apart, and "und",
+// "vier" are respelled where it misreads them ("einuntdreißig", "hundertfier").
 TEST(GermanNumberWords, Cardinals) {
     const std::vector<std::pair<std::uint64_t, std::string>> cases = {
         {0, "null"},
@@ -20,33 +22,40 @@ TEST(GermanNumberWords, Cardinals) {
         {17, "siebzehn"},
         {21, "einundzwanzig"},
         {30, "dreißig"},
-        {31, "einunddreißig"},
-        {99, "neunundneunzig"},
+        {31, "einuntdreißig"},
+        {99, "neununtneunzig"},
         {100, "hundert"},
         {101, "hunderteins"},
-        {111, "hundertelf"},
+        {111, "hundert elf"},
         {200, "zweihundert"},
-        {999, "neunhundertneunundneunzig"},
+        {999, "neunhundertneununtneunzig"},
         {1000, "tausend"},
         {1001, "tausend eins"},
         {1100, "tausend einhundert"},
         {2026, "zweitausend sechsundzwanzig"},
         {12500, "zwölftausend fünfhundert"},
         {21000, "einundzwanzigtausend"},
+        {45, "fünfuntfierzig"},
+        {71, "einund siebzig"},
+        {104, "hundertfier"},
+        {107, "hundert sieben"},
+        {800, "acht hundert"},
+        {8000, "acht tausend"},
+        {100000, "hundert tausend"},
         {101000, "hunderteintausend"},
         {1000000, "eine Million"},
         {2000000, "zwei Millionen"},
-        {1500000, "eine Million fünfhunderttausend"},
+        {1500000, "eine Million fünfhundert tausend"},
         {1001000, "eine Million eintausend"},
-        {1100000, "eine Million einhunderttausend"},
+        {1100000, "eine Million einhundert tausend"},
         {21000000, "einundzwanzig Millionen"},
         {1000000000, "eine Milliarde"},
         {3000000001, "drei Milliarden eins"},
         {1000000000000, "eine Billion"},
         {kMaxNumberWithWords,
-         "neunhundertneunundneunzig Billiarden neunhundertneunundneunzig Billionen "
-         "neunhundertneunundneunzig Milliarden neunhundertneunundneunzig Millionen "
-         "neunhundertneunundneunzigtausend neunhundertneunundneunzig"},
+         "neunhundertneununtneunzig Billiarden neunhundertneununtneunzig Billionen "
+         "neunhundertneununtneunzig Milliarden neunhundertneununtneunzig Millionen "
+         "neunhundertneununtneunzigtausend neunhundertneununtneunzig"},
     };
     for (const auto& [n, words] : cases) EXPECT_EQ(cardinalWords(n), words) << n;
 }
@@ -72,24 +81,27 @@ TEST(GermanNumberWords, Ordinals) {
         {20, "zwanzigste"},
         {21, "einundzwanzigste"},
         {30, "dreißigste"},
-        {31, "einunddreißigste"},
+        {31, "einuntdreißigste"},
         {100, "hundertste"},
-        {101, "hunderterste"},
+        {101, "hundert erste"},
         {1000, "tausendste"},
         {2003, "zweitausend dritte"},
+        {6, "sexte"},
+        {106, "hundertsechste"},
+        {104, "hundertfierte"},
     };
     for (const auto& [n, words] : cases) EXPECT_EQ(ordinalWords(n), words) << n;
     EXPECT_EQ(ordinalWords(19, "en"), "neunzehnten");
-    EXPECT_EQ(ordinalWords(31, "en"), "einunddreißigsten");
+    EXPECT_EQ(ordinalWords(31, "en"), "einuntdreißigsten");
 }
 
 TEST(GermanNumberWords, Years) {
     const std::vector<std::pair<std::uint32_t, std::string>> cases = {
-        {1999, "neunzehnhundertneunundneunzig"},
+        {1999, "neunzehnhundertneununtneunzig"},
         {1901, "neunzehnhunderteins"},
         {1100, "elfhundert"},
         {1900, "neunzehnhundert"},
-        {1066, "tausend sechsundsechzig"},
+        {1066, "tausend sechsuntsechzig"},
         {2000, "zweitausend"},
         {2024, "zweitausend vierundzwanzig"},
         {2100, "zweitausend einhundert"},
