@@ -213,6 +213,7 @@ TEST_F(InformationWindowTest, EnterAndEscapeDoNotCloseItSpaceClicksTheFocusedOne
               0);
     EXPECT_EQ(opened, (std::vector<std::string>{ui::links::kSupport}));
     EXPECT_EQ(info(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main()));  // the main window is active again
 }
 
 TEST_F(InformationWindowTest, ACloseRequestOfTheMainWindowClosesOnlyTheInformationWindow) {
