@@ -1,8 +1,11 @@
 #pragma once
 // Where the library's audio goes: the sound server or a WAV file. The engine
-// thread owns the output and calls every member but interrupt().
+// thread owns the output and calls every member but interrupt(). No member
+// waits on the device without bound: a waiting call also returns (false) as
+// soon as `cancelled` turns true after an interrupt().
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace vk::speechlib {
@@ -10,15 +13,20 @@ namespace vk::speechlib {
 class AudioOutput {
   public:
     using Clock = std::chrono::steady_clock;
+    // True when the output the engine works on has been superseded.
+    using Cancelled = std::function<bool()>;
 
+    AudioOutput() = default;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
     virtual ~AudioOutput() = default;
 
     // An output (one PlaySpeech) begins. False when nothing can be written now;
     // the output is then dropped.
-    virtual bool begin() = 0;
-    // 16-bit mono samples at the engine's rate. False on a write error: the
-    // running output ends.
-    virtual bool write(const short* samples, std::size_t count) = 0;
+    virtual bool begin(const Cancelled& cancelled) = 0;
+    // 16-bit mono samples at the engine's rate. False on a write error or when
+    // cancelled: the running output ends.
+    virtual bool write(const short* samples, std::size_t count, const Cancelled& cancelled) = 0;
     // The output has ended, by itself or `interrupted` by a newer request.
     virtual void end(bool interrupted) = 0;
     // Drops what is still queued for playing, so that silence follows at once.
@@ -28,9 +36,8 @@ class AudioOutput {
     virtual std::optional<Clock::time_point> idleUntil() const = 0;
     // Lets go of the device; begin() takes it again.
     virtual void release() = 0;
-    // Any thread: breaks off a write() that waits for the device, dropping
-    // what is queued. Where the device allows no call beside a running write,
-    // this does nothing and the write ends when the device takes its buffer.
+    // Any thread, never blocking: wakes a begin() or write() that waits, so
+    // that it looks at its `cancelled` again.
     virtual void interrupt() {}
 };
 

@@ -1,80 +1,160 @@
 #include "speechlib/DeviceOutput.h"
 
-#include <pcaudiolib/audio.h>
-
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+#include <utility>
+#include <vector>
 
-// The back ends behind create_audio_device_object(), exported by pcaudiolib
-// though its header does not declare them. Choosing one ourselves, in the
-// same order, tells us whether a flush may come from another thread.
-extern "C" {
-audio_object* create_pulseaudio_object(const char* device, const char* application,
-                                       const char* description);
-audio_object* create_alsa_object(const char* device, const char* application,
-                                 const char* description);
-audio_object* create_oss_object(const char* device, const char* application,
-                                const char* description);
-}
+#include "speechlib/SoundDevice.h"
 
 namespace vk::speechlib {
 
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = AudioOutput::Clock;
+
+// How long InitSpeech (or an output after an idle pause) waits for the server
+// to answer.
+constexpr auto kConnectWait = 1500ms;
+// A device call that takes this long means a server that does not answer; a
+// healthy one takes a block within its buffer's length.
+constexpr auto kStuckAfter = 2s;
+// How long the owner waits for the device thread to close the stream.
+constexpr auto kCloseWait = 200ms;
+// How often a waiting engine thread looks at the clock.
+constexpr auto kPoll = 50ms;
 // How long the stream stays open after its last sound: a further output soon
 // after starts without reconnecting, a quiet program holds no stream.
-constexpr auto kIdleGrace = std::chrono::seconds(5);
+constexpr auto kIdleGrace = 5s;
+// Samples per device call, and the queue ahead of the device thread.
+constexpr std::size_t kBlock = 1024;
+constexpr int kQueueMs = 200;
+// Device threads alive at once, including those left behind on a frozen
+// server (each ends when the server answers or gives up its call).
+constexpr int kMostDeviceThreads = 4;
 
-constexpr const char* kApplication = "Vokarion";
-constexpr const char* kDescription = "Sprachausgabe";
+std::atomic<int> deviceThreads{0};
 
-bool openStream(audio_object* device, int sampleRate) {
-    return audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sampleRate),
-                             1) == 0;
+std::size_t samplesFor(int ms, int sampleRate) {
+    return static_cast<std::size_t>(sampleRate) * static_cast<std::size_t>(ms) / 1000;
 }
 
 }  // namespace
 
-std::unique_ptr<DeviceOutput> DeviceOutput::open(int sampleRate) {
-    using Create = audio_object* (*)(const char*, const char*, const char*);
-    const Create backEnds[] = {create_pulseaudio_object, create_alsa_object, create_oss_object};
-    for (const Create create : backEnds) {
-        audio_object* device = create(nullptr, kApplication, kDescription);
-        if (!device) continue;
-        // ALSA and OSS objects are made without a look at the device; only an
-        // open stream shows that sound can be played.
-        if (openStream(device, sampleRate))
-            return std::unique_ptr<DeviceOutput>(
-                new DeviceOutput(device, create == create_pulseaudio_object, sampleRate));
-        audio_object_destroy(device);
-    }
-    return nullptr;
-}
+struct DeviceOutput::Line {
+    enum class State { kConnecting, kOpen, kGone };
 
-DeviceOutput::DeviceOutput(audio_object* device, bool pulse, int sampleRate)
-    : device_(device), pulse_(pulse), sampleRate_(sampleRate), playedUntil_(Clock::now()) {}
+    std::mutex mutex;
+    std::condition_variable toDevice;  // samples, a flush or the end
+    std::condition_variable toOwner;   // connected, room in the queue, gone, interrupt()
+    State state = State::kConnecting;
+    std::vector<short> queue;
+    bool flush = false;
+    bool close = false;                          // the owner lets go; nothing more is played
+    bool finished = false;                       // the device thread has closed the device
+    std::optional<Clock::time_point> busySince;  // the device thread sits in a device call
+};
+
+std::unique_ptr<DeviceOutput> DeviceOutput::open(int sampleRate) {
+    std::unique_ptr<DeviceOutput> output(new DeviceOutput(sampleRate));
+    if (!output->connect([] { return false; })) return nullptr;
+    return output;
+}
 
 DeviceOutput::~DeviceOutput() {
-    release();
-    audio_object_destroy(device_);
+    const std::shared_ptr<Line> line = this->line();
+    letGo();
+    if (!line) return;
+    std::unique_lock lock(line->mutex);
+    line->toOwner.wait_for(lock, kCloseWait, [&] { return line->finished; });
 }
 
-bool DeviceOutput::begin() {
-    std::lock_guard lock(openMutex_);
-    if (!open_) {
-        if (!openStream(device_, sampleRate_)) return false;
-        open_ = true;
-        playedUntil_ = Clock::now();
-    }
-    return true;
+std::shared_ptr<DeviceOutput::Line> DeviceOutput::line() const {
+    std::lock_guard lock(lineMutex_);
+    return line_;
 }
 
-bool DeviceOutput::write(const short* samples, std::size_t count) {
-    if (!open_) return false;
-    if (audio_object_write(device_, samples, count * sizeof(short)) != 0) {
-        // The server has gone; the next output connects anew.
-        release();
+bool DeviceOutput::connect(const Cancelled& cancelled) {
+    if (deviceThreads.fetch_add(1) >= kMostDeviceThreads) {
+        --deviceThreads;
         return false;
     }
+    std::shared_ptr<Line> line;
+    try {
+        line = std::make_shared<Line>();
+        std::thread(runDevice, line, sampleRate_).detach();
+    } catch (...) {
+        --deviceThreads;
+        return false;
+    }
+    {
+        std::lock_guard lock(lineMutex_);
+        line_ = line;
+    }
+    std::unique_lock lock(line->mutex);
+    line->toOwner.wait_for(lock, kConnectWait,
+                           [&] { return line->state != Line::State::kConnecting || cancelled(); });
+    if (line->state == Line::State::kOpen) {
+        playedUntil_ = Clock::now();
+        pending_ = false;
+        return true;
+    }
+    lock.unlock();
+    letGo();
+    return false;
+}
+
+void DeviceOutput::letGo() {
+    std::shared_ptr<Line> line;
+    {
+        std::lock_guard lock(lineMutex_);
+        line = std::move(line_);
+    }
+    if (!line) return;
+    std::lock_guard lock(line->mutex);
+    line->close = true;
+    line->queue.clear();
+    line->toDevice.notify_one();
+}
+
+bool DeviceOutput::begin(const Cancelled& cancelled) {
+    if (const auto line = this->line()) {
+        std::lock_guard lock(line->mutex);
+        if (line->state == Line::State::kOpen) return true;
+    }
+    // The server has gone, or the stream was let go while quiet: connect anew.
+    letGo();
+    return connect(cancelled);
+}
+
+bool DeviceOutput::write(const short* samples, std::size_t count, const Cancelled& cancelled) {
+    const std::shared_ptr<Line> line = this->line();
+    if (!line) return false;
+    const std::size_t room = std::max(samplesFor(kQueueMs, sampleRate_), kBlock);
+    std::unique_lock lock(line->mutex);
+    for (;;) {
+        if (line->state != Line::State::kOpen) {
+            lock.unlock();
+            letGo();
+            return false;
+        }
+        if (cancelled()) return false;
+        if (line->queue.empty() || line->queue.size() + count <= room) break;
+        if (line->busySince && Clock::now() - *line->busySince > kStuckAfter) {
+            // The server does not answer: its thread is left behind, and the
+            // next output connects anew.
+            lock.unlock();
+            letGo();
+            return false;
+        }
+        line->toOwner.wait_for(lock, kPoll);
+    }
+    line->queue.insert(line->queue.end(), samples, samples + count);
+    line->toDevice.notify_one();
+    lock.unlock();
     pending_ = true;
     const auto duration = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(count) / sampleRate_));
@@ -83,35 +163,99 @@ bool DeviceOutput::write(const short* samples, std::size_t count) {
 }
 
 void DeviceOutput::end(bool interrupted) {
-    // A finished output plays on from the device's buffer; an interrupted one
-    // falls silent now.
-    if (interrupted) discard();
+    // An interrupted output falls silent now. A finished one plays on from the
+    // device's buffer, with a little silence behind it: a server that starts
+    // playing only once its buffer is filled then plays a short output too.
+    if (interrupted) {
+        discard();
+        return;
+    }
+    const std::shared_ptr<Line> line = this->line();
+    if (!line) return;
+    std::lock_guard lock(line->mutex);
+    if (line->state != Line::State::kOpen) return;
+    line->queue.insert(line->queue.end(), samplesFor(kQueueMs, sampleRate_), 0);
+    line->toDevice.notify_one();
 }
 
 void DeviceOutput::discard() {
-    if (!open_ || !pending_) return;
-    audio_object_flush(device_);
-    pending_ = false;
     playedUntil_ = Clock::now();
+    if (!pending_) return;
+    pending_ = false;
+    const std::shared_ptr<Line> line = this->line();
+    if (!line) return;
+    std::lock_guard lock(line->mutex);
+    line->queue.clear();
+    line->flush = true;
+    line->toDevice.notify_one();
 }
 
 std::optional<AudioOutput::Clock::time_point> DeviceOutput::idleUntil() const {
-    if (!open_) return std::nullopt;
+    if (!line()) return std::nullopt;
     return playedUntil_ + kIdleGrace;
 }
 
-void DeviceOutput::release() {
-    std::lock_guard lock(openMutex_);
-    if (!open_) return;
-    audio_object_close(device_);
-    open_ = false;
-    pending_ = false;
-}
+void DeviceOutput::release() { letGo(); }
 
 void DeviceOutput::interrupt() {
-    if (!pulse_) return;
-    std::lock_guard lock(openMutex_);
-    if (open_) audio_object_flush(device_);
+    const std::shared_ptr<Line> line = this->line();
+    if (!line) return;
+    std::lock_guard lock(line->mutex);
+    line->toOwner.notify_all();
+}
+
+void DeviceOutput::runDevice(const std::shared_ptr<Line>& line, int sampleRate) noexcept {
+    using State = Line::State;
+    std::unique_ptr<SoundDevice> device;
+    try {
+        device = openSoundDevice(sampleRate, [&] {
+            std::lock_guard lock(line->mutex);
+            return line->close;
+        });
+    } catch (...) {
+        device.reset();
+    }
+    std::unique_lock lock(line->mutex);
+    line->state = device && !line->close ? State::kOpen : State::kGone;
+    line->toOwner.notify_all();
+    try {
+        std::vector<short> block;
+        while (line->state == State::kOpen) {
+            line->toDevice.wait(lock,
+                                [&] { return line->close || line->flush || !line->queue.empty(); });
+            if (line->close) break;
+            const bool flush = std::exchange(line->flush, false);
+            if (!flush) {
+                const std::size_t n = std::min(line->queue.size(), kBlock);
+                block.assign(line->queue.begin(),
+                             line->queue.begin() + static_cast<std::ptrdiff_t>(n));
+                line->queue.erase(line->queue.begin(),
+                                  line->queue.begin() + static_cast<std::ptrdiff_t>(n));
+                line->toOwner.notify_all();
+            }
+            line->busySince = Clock::now();
+            lock.unlock();
+            bool written = true;
+            if (flush)
+                device->flush();
+            else
+                written = device->write(block.data(), block.size());
+            lock.lock();
+            line->busySince.reset();
+            if (!written) line->state = State::kGone;
+            line->toOwner.notify_all();
+        }
+    } catch (...) {
+        if (!lock.owns_lock()) lock.lock();
+    }
+    line->state = State::kGone;
+    lock.unlock();
+    device.reset();
+    lock.lock();
+    line->finished = true;
+    line->toOwner.notify_all();
+    lock.unlock();
+    --deviceThreads;
 }
 
 }  // namespace vk::speechlib

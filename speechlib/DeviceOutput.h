@@ -1,24 +1,24 @@
 #pragma once
-// Audio to the user's sound server through pcaudiolib, as espeak-ng itself
-// plays: PulseAudio (or PipeWire's PulseAudio service) first, then ALSA, then
-// OSS.
+// Audio to the user's sound server (see SoundDevice.h). Every call into the
+// device runs on a device thread of its own, fed through a short queue; the
+// engine thread waits only on that queue, with a bound. A server that stops
+// answering (frozen, not gone) holds up the device thread alone: it is left
+// behind, and ends by itself once the call it sits in returns.
 #include <memory>
 #include <mutex>
 
 #include "speechlib/AudioOutput.h"
 
-struct audio_object;
-
 namespace vk::speechlib {
 
 class DeviceOutput : public AudioOutput {
   public:
-    // Finds and opens the device; null when there is no sound output.
+    // Connects; null when no sound output answers within a short wait.
     static std::unique_ptr<DeviceOutput> open(int sampleRate);
     ~DeviceOutput() override;
 
-    bool begin() override;
-    bool write(const short* samples, std::size_t count) override;
+    bool begin(const Cancelled& cancelled) override;
+    bool write(const short* samples, std::size_t count, const Cancelled& cancelled) override;
     void end(bool interrupted) override;
     void discard() override;
     std::optional<Clock::time_point> idleUntil() const override;
@@ -26,19 +26,21 @@ class DeviceOutput : public AudioOutput {
     void interrupt() override;
 
   private:
-    DeviceOutput(audio_object* device, bool pulse, int sampleRate);
+    struct Line;  // shared with the device thread, which may outlive us
 
-    audio_object* device_;
-    // PulseAudio's simple API locks every call, so a flush may come from
-    // another thread while a write waits; ALSA's flush reopens the device and
-    // must not.
-    const bool pulse_;
+    explicit DeviceOutput(int sampleRate) : sampleRate_(sampleRate) {}
+    // The device thread: opens the device, plays what the queue brings.
+    static void runDevice(const std::shared_ptr<Line>& line, int sampleRate) noexcept;
+    bool connect(const Cancelled& cancelled);
+    std::shared_ptr<Line> line() const;
+    void letGo();
+
     const int sampleRate_;
-    std::mutex openMutex_;  // open_ between the engine thread and interrupt()
-    bool open_ = true;
+    mutable std::mutex lineMutex_;  // line_ between the engine thread and interrupt()
+    std::shared_ptr<Line> line_;    // null while released
     // Estimated moment the last written sample has been played; a stream left
     // open that long plus a grace period costs nothing to close.
-    Clock::time_point playedUntil_;
+    Clock::time_point playedUntil_ = Clock::now();
     bool pending_ = false;  // written since the last discard()
 };
 

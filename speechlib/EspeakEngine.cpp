@@ -18,9 +18,16 @@ bool loaded = false;  // espeak-ng's data, for the whole process
 thread_local const EspeakEngine::Sink* currentSink = nullptr;
 thread_local bool brokenOff = false;
 
-int onSamples(short* samples, int count, espeak_EVENT* /*events*/) {
+// Called from espeak-ng's C code, which no exception may cross.
+int onSamples(short* samples, int count, espeak_EVENT* /*events*/) noexcept {
     if (!samples || count <= 0 || !currentSink) return 0;
-    if (!(*currentSink)(samples, static_cast<std::size_t>(count))) {
+    bool taken = false;
+    try {
+        taken = (*currentSink)(samples, static_cast<std::size_t>(count));
+    } catch (...) {
+        taken = false;
+    }
+    if (!taken) {
         brokenOff = true;
         return 1;
     }
@@ -42,6 +49,8 @@ bool load() {
         espeak_ng_ClearErrorContext(&context);
         return false;
     }
+    // Touches no sound server: espeak-ng's own audio device is none here (see
+    // EspeakNoDevice.cpp).
     if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kBufferMs, nullptr) != ENS_OK) {
         espeak_ng_Terminate();
         return false;

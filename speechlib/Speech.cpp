@@ -1,5 +1,6 @@
 // The speech library's four entry points, with C linkage and 32-bit values.
-// Text arrives as Windows-1252; output runs on the library's own threads.
+// Text arrives as Windows-1252; output runs on the library's own threads. No
+// exception leaves an entry point: each one ends in its failure result.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,15 +15,22 @@ namespace {
 // Results of PlaySpeech other than 0.
 constexpr std::int32_t kRefusedText = 1;
 constexpr std::int32_t kNotInitialised = 2;
+constexpr std::int32_t kFailed = 3;  // out of memory, say
+// Result of StopSpeech and DeInitSpeech when something failed on the way.
+constexpr std::int32_t kNotDone = 1;
 
 std::mutex entryMutex;  // the program calls from one thread; this is cheap insurance
 std::unique_ptr<vk::speechlib::SpeechService> service;
 
-// When the library is unloaded or the process ends: the threads first, then
-// the engine's data, whatever order the other static objects go in.
+// When the process ends: the threads first, then the engine's data, whatever
+// order the other static objects go in. (The library stays loaded until
+// then, see library.cmake.)
 struct Unload {
     ~Unload() {
-        service.reset();
+        try {
+            service.reset();
+        } catch (...) {
+        }
         vk::speechlib::EspeakEngine::unload();
     }
 } unload;
@@ -32,32 +40,48 @@ struct Unload {
 #define SPEECH_API extern "C" __attribute__((visibility("default")))
 
 SPEECH_API std::int32_t InitSpeech(void) {
-    std::lock_guard lock(entryMutex);
-    if (service) return 1;
-    auto started = std::make_unique<vk::speechlib::SpeechService>();
-    if (!started->start(vk::speechlib::settingsFromEnvironment())) return 0;
-    service = std::move(started);
-    return 1;
+    try {
+        std::lock_guard lock(entryMutex);
+        if (service) return 1;
+        auto started = std::make_unique<vk::speechlib::SpeechService>();
+        if (!started->start(vk::speechlib::settingsFromEnvironment())) return 0;
+        service = std::move(started);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }
 
 SPEECH_API std::int32_t PlaySpeech(const char* text, std::int32_t length) {
     if (!text || length < 0) return kRefusedText;
-    // The copy is all the work done here; conversion waits for the threads.
-    std::string copy(text, static_cast<std::size_t>(length));
-    std::lock_guard lock(entryMutex);
-    if (!service) return kNotInitialised;
-    service->play(std::move(copy));
-    return 0;
+    try {
+        // The copy is all the work done here; conversion waits for the threads.
+        std::string copy(text, static_cast<std::size_t>(length));
+        std::lock_guard lock(entryMutex);
+        if (!service) return kNotInitialised;
+        service->play(std::move(copy));
+        return 0;
+    } catch (...) {
+        return kFailed;
+    }
 }
 
 SPEECH_API std::int32_t StopSpeech(void) {
-    std::lock_guard lock(entryMutex);
-    if (service) service->stop();
-    return 0;
+    try {
+        std::lock_guard lock(entryMutex);
+        if (service) service->stop();
+        return 0;
+    } catch (...) {
+        return kNotDone;
+    }
 }
 
 SPEECH_API std::int32_t DeInitSpeech(void) {
-    std::lock_guard lock(entryMutex);
-    service.reset();
-    return 0;
+    try {
+        std::lock_guard lock(entryMutex);
+        service.reset();
+        return 0;
+    } catch (...) {
+        return kNotDone;
+    }
 }

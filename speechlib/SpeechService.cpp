@@ -5,6 +5,7 @@
 #include "speechlib/AudioOutput.h"
 #include "speechlib/DeviceOutput.h"
 #include "speechlib/EspeakEngine.h"
+#include "speechlib/Problem.h"
 #include "speechlib/TextChunker.h"
 #include "speechlib/WavOutput.h"
 
@@ -44,7 +45,12 @@ bool SpeechService::start(const SpeechSettings& settings) {
         engine_.join();
         return false;
     }
-    preparer_ = std::thread(&SpeechService::runPreparer, this);
+    try {
+        preparer_ = std::thread(&SpeechService::runPreparer, this);
+    } catch (...) {
+        shutdown();
+        throw;
+    }
     return true;
 }
 
@@ -99,34 +105,62 @@ void SpeechService::interruptOutput() {
     if (output_) output_->interrupt();
 }
 
-void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> started) {
-    EspeakEngine engine;
-    std::unique_ptr<AudioOutput> output;
-    if (engine.start(settings.voice, settings.rate)) {
-        if (settings.wavFile.empty()) {
-            output = DeviceOutput::open(engine.sampleRate());
-        } else {
-            auto wav = std::make_unique<WavOutput>(settings.wavFile, engine.sampleRate());
-            if (wav->prepare()) output = std::move(wav);
+void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> started) noexcept {
+    bool told = false;
+    try {
+        EspeakEngine engine;
+        std::unique_ptr<AudioOutput> output;
+        if (engine.start(settings.voice, settings.rate)) {
+            if (settings.wavFile.empty()) {
+                output = DeviceOutput::open(engine.sampleRate());
+                if (!output) reportProblem("Keine Tonausgabe: der Soundserver antwortet nicht.");
+            } else {
+                auto wav = std::make_unique<WavOutput>(settings.wavFile, engine.sampleRate());
+                if (wav->prepare())
+                    output = std::move(wav);
+                else
+                    reportProblem(wav->problem());
+            }
+        }
+        if (!output) {
+            told = true;
+            started.set_value(false);
+            return;
+        }
+        {
+            std::lock_guard lock(outputMutex_);
+            output_ = output.get();
+        }
+        told = true;
+        started.set_value(true);
+        serve(engine, *output);
+        {
+            std::lock_guard lock(outputMutex_);
+            output_ = nullptr;
+        }
+        output->discard();
+        output->release();
+    } catch (...) {
+        // Nothing leaves the thread; an engine that failed here speaks no more.
+        std::lock_guard lock(outputMutex_);
+        output_ = nullptr;
+    }
+    if (!told) {
+        try {
+            started.set_value(false);
+        } catch (...) {
         }
     }
-    if (!output) {
-        started.set_value(false);
-        return;
-    }
-    {
-        std::lock_guard lock(outputMutex_);
-        output_ = output.get();
-    }
-    started.set_value(true);
+}
 
+void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
     std::unique_lock lock(mutex_);
     for (;;) {
         const auto woken = [&] { return quit_ || latest_.load() != handledUpTo_; };
-        if (const auto idle = output->idleUntil()) {
+        if (const auto idle = output.idleUntil()) {
             if (!engineWake_.wait_until(lock, *idle, woken)) {
                 lock.unlock();
-                output->release();
+                output.release();
                 lock.lock();
                 continue;
             }
@@ -138,34 +172,33 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
         const std::shared_ptr<Request> request = std::move(toSpeak_);
         lock.unlock();
         // What an earlier output left in the device's buffer ends here.
-        output->discard();
+        output.discard();
         lock.lock();
         handledUpTo_ = number;
         handled_.notify_all();
         if (request && request->number == number) {
             lock.unlock();
-            speak(engine, *output, *request);
+            try {
+                speak(engine, output, *request);
+            } catch (...) {
+                // This output ends; the next request is spoken as usual.
+                output.end(true);
+            }
             lock.lock();
         }
     }
-    lock.unlock();
-    {
-        std::lock_guard outputLock(outputMutex_);
-        output_ = nullptr;
-    }
-    output->discard();
-    output->release();
 }
 
 void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& request) {
-    if (!output.begin()) return;
+    const AudioOutput::Cancelled cancelled = [&] { return superseded(request); };
+    if (!output.begin(cancelled)) return;
     bool interrupted = false;
     const EspeakEngine::Sink sink = [&](const short* samples, std::size_t count) {
         if (superseded(request)) {
             interrupted = true;
             return false;
         }
-        return output.write(samples, count);
+        return output.write(samples, count, cancelled);
     };
     for (;;) {
         Chunk chunk;
@@ -185,35 +218,52 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
         preparerWake_.notify_one();
         if (!engine.speak(chunk.part.text, chunk.part.pauseAfter, sink) || chunk.last) break;
     }
-    output.end(interrupted);
+    output.end(interrupted || superseded(request));
 }
 
-void SpeechService::runPreparer() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        preparerWake_.wait(lock, [&] { return quit_ || toPrepare_; });
-        if (quit_) return;
-        const std::shared_ptr<Request> request = std::move(toPrepare_);
-        // Its first chunk is not made yet, so only older audio is cut.
-        lock.unlock();
-        interruptOutput();
-        lock.lock();
-        TextChunker chunker(request->text);
-        while (!superseded(*request)) {
-            lock.unlock();
-            std::optional<TextChunk> text = chunker.next();
-            const bool last = !text || chunker.done();
-            lock.lock();
-            if (text) request->chunks.push_back({std::move(*text), last});
-            request->prepared = last;
-            engineWake_.notify_one();
-            if (last) break;
-            // One chunk ready beyond the one being spoken.
-            preparerWake_.wait(
-                lock, [&] { return quit_ || request->chunks.empty() || superseded(*request); });
+void SpeechService::runPreparer() noexcept {
+    try {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            preparerWake_.wait(lock, [&] { return quit_ || toPrepare_; });
             if (quit_) return;
+            const std::shared_ptr<Request> request = std::move(toPrepare_);
+            // Its first chunk is not made yet, so only older audio is cut.
+            lock.unlock();
+            interruptOutput();
+            lock.lock();
+            try {
+                if (!prepare(lock, *request)) return;
+            } catch (...) {
+                // Out of memory, say: what is prepared is spoken, the rest of
+                // this text is dropped.
+                if (!lock.owns_lock()) lock.lock();
+                request->prepared = true;
+                engineWake_.notify_one();
+            }
         }
+    } catch (...) {
+        // Nothing leaves the thread.
     }
+}
+
+bool SpeechService::prepare(std::unique_lock<std::mutex>& lock, Request& request) {
+    TextChunker chunker(request.text);
+    while (!superseded(request)) {
+        lock.unlock();
+        std::optional<TextChunk> text = chunker.next();
+        const bool last = !text || chunker.done();
+        lock.lock();
+        if (text) request.chunks.push_back({std::move(*text), last});
+        request.prepared = last;
+        engineWake_.notify_one();
+        if (last) break;
+        // One chunk ready beyond the one being spoken.
+        preparerWake_.wait(lock,
+                           [&] { return quit_ || request.chunks.empty() || superseded(request); });
+        if (quit_) return false;
+    }
+    return true;
 }
 
 }  // namespace vk::speechlib

@@ -3,11 +3,13 @@
 // points.
 //   engine thread    owns espeak-ng and the audio output; speaks one request
 //                    after the other, breaking off the running one when a newer
-//                    request arrives (a buffer of 20 ms at most).
+//                    request arrives (a buffer of 20 ms at most). It never
+//                    waits on the device without bound (see AudioOutput.h).
 //   preparer thread  converts and normalises the text of the current request
 //                    chunk by chunk, one chunk ahead of the engine. Never held
-//                    up by the device, it also breaks off a write that waits
-//                    for the device when a newer request comes.
+//                    up by the device, it also wakes a write that waits for
+//                    the device when a newer request comes.
+// No exception leaves either thread.
 // Requests (play, stop, shut down) carry a rising number; the engine's callback
 // compares it with the number of what it speaks, without a lock.
 #include <atomic>
@@ -39,8 +41,8 @@ class SpeechService {
     bool start(const SpeechSettings& settings);
     // Ends what is spoken and speaks `win1252`; returns at once.
     void play(std::string win1252);
-    // Ends what is spoken; returns when the output has fallen silent (or after
-    // a short wait for a device that does not answer).
+    // Ends what is spoken; returns when the output has fallen silent, or after
+    // half a second at most.
     void stop();
     // Ends output and both threads.
     void shutdown();
@@ -48,9 +50,11 @@ class SpeechService {
   private:
     struct Request;
 
-    void runEngine(SpeechSettings settings, std::promise<bool> started);
+    void runEngine(SpeechSettings settings, std::promise<bool> started) noexcept;
+    void serve(EspeakEngine& engine, AudioOutput& output);
     void speak(EspeakEngine& engine, AudioOutput& output, Request& request);
-    void runPreparer();
+    void runPreparer() noexcept;
+    bool prepare(std::unique_lock<std::mutex>& lock, Request& request);
     bool superseded(const Request& request) const;
     void interruptOutput();
 

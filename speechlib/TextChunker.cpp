@@ -39,15 +39,12 @@ TextChunker::Boundary TextChunker::boundaryAt(std::size_t cut) const {
         case '.':
         case '!':
         case '?':
-        case ':':
-            return Boundary::kSentence;
+        case ':': return Boundary::kSentence;
         case ',':
         case ';':
         case ')':
-        case '"':
-            return Boundary::kClause;
-        default:
-            return Boundary::kWords;
+        case '"': return Boundary::kClause;
+        default: return Boundary::kWords;
     }
 }
 
@@ -72,6 +69,18 @@ std::optional<std::size_t> TextChunker::chooseCut() const {
     return best;
 }
 
+// Where a chunk ends that the normaliser allows no cut in: after the last
+// blank within the limit, else at the limit, on a character's first byte.
+std::size_t TextChunker::forcedCut() const {
+    const std::size_t limit = std::min(window_.size(), kHardLimit);
+    if (limit == window_.size()) return limit;
+    for (std::size_t i = limit; i > 0; --i)
+        if (isBlank(window_[i - 1])) return i;
+    std::size_t cut = limit;
+    while (cut > 1 && (static_cast<unsigned char>(window_[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
 std::optional<TextChunk> TextChunker::next() {
     while (!done()) {
         const bool all = converted_ == input_.size();
@@ -83,12 +92,16 @@ std::optional<TextChunk> TextChunker::next() {
         std::size_t cut = window_.size();
         if (window_.size() > target_) {
             const auto chosen = chooseCut();
-            if (!chosen) {
+            if (chosen) {
+                cut = *chosen;
+            } else if (!all && window_.size() < kHardLimit + kLookahead) {
                 // No cut allowed in what is converted: take in more text.
-                convert(window_.size());
+                convert(std::min(window_.size(), kHardLimit + kLookahead - window_.size()));
                 continue;
+            } else {
+                cut = forcedCut();
             }
-            cut = *chosen;
+            if (cut > kHardLimit) cut = forcedCut();
         }
         TextChunk chunk{normalizeGerman(std::string_view(window_).substr(0, cut)), false};
         chunk.pauseAfter = cut < window_.size() && boundaryAt(cut) != Boundary::kWords;

@@ -5,7 +5,10 @@
 // later ones grow, so that the engine seldom waits for the next. Cuts are made
 // only where the normaliser allows them; among those, near the wanted size, a
 // line break or punctuation is preferred to a blank between two words, since
-// the engine ends every chunk as it ends a clause.
+// the engine ends every chunk as it ends a clause. Where the normaliser allows
+// no cut for a long stretch (a run of digits, say), the chunk is cut at a
+// blank, else between two characters: no chunk grows beyond kHardLimit, so
+// memory and the time to first sound stay small whatever the text.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,6 +31,8 @@ class TextChunker {
     // Converted text kept beyond a cut, so that the normaliser never judges a
     // cut by a text that merely ends there because the rest is not converted.
     static constexpr std::size_t kLookahead = 1024;
+    // The longest chunk, in UTF-8 bytes, and the most text converted ahead.
+    static constexpr std::size_t kHardLimit = 2 * kLargestChunk;
 
     // `win1252` must outlive the chunker.
     explicit TextChunker(std::string_view win1252) : input_(win1252) {}
@@ -44,6 +49,7 @@ class TextChunker {
 
     void convert(std::size_t bytes);
     std::optional<std::size_t> chooseCut() const;
+    std::size_t forcedCut() const;
     Boundary boundaryAt(std::size_t cut) const;
 
     std::string_view input_;

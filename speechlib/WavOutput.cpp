@@ -1,71 +1,93 @@
 #include "speechlib/WavOutput.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include "speechlib/Problem.h"
 
 namespace vk::speechlib {
 
 namespace {
 
-using Header = std::array<unsigned char, WavOutput::kHeaderSize>;
+using namespace std::chrono_literals;
 
-void put16(unsigned char* at, std::uint32_t value) {
-    at[0] = static_cast<unsigned char>(value);
-    at[1] = static_cast<unsigned char>(value >> 8);
+// How often an output that waits for another process's output looks again.
+constexpr auto kLockPoll = 10ms;
+
+constexpr const char* kUnchanged = "; sie bleibt, wie sie ist.";
+
+std::string openProblem(int error) {
+    switch (error) {
+        case ELOOP: return "ist ein symbolischer Verweis; ihm wird nicht gefolgt.";
+        case EISDIR: return "ist ein Ordner, keine Datei.";
+        case ENOENT:
+        case ENOTDIR: return "l\xE4sst sich nicht anlegen: den Ordner gibt es nicht.";
+        case EACCES:
+        case EPERM:
+        case EROFS: return "darf nicht beschrieben werden.";
+        default:
+            return "l\xE4sst sich nicht \xF6"
+                   "ffnen.";
+    }
 }
 
-void put32(unsigned char* at, std::uint32_t value) {
-    put16(at, value & 0xFFFF);
-    put16(at + 2, value >> 16);
+std::string verdictProblem(const WavCheck& check) {
+    switch (check.verdict) {
+        case WavVerdict::kOtherFormat:
+            return "ist eine WAV-Datei in anderem Format (" + check.format +
+                   ") als dem der Sprachausgabe (PCM, 16 Bit, mono)" + kUnchanged;
+        case WavVerdict::kDataNotLast:
+            return std::string(
+                       "ist eine WAV-Datei mit weiteren Abschnitten hinter den Tondaten; an "
+                       "sie l\xE4sst sich nichts anh\xE4ngen") +
+                   kUnchanged;
+        case WavVerdict::kHalfSample:
+            return std::string(
+                       "ist eine WAV-Datei, deren Tondaten mitten in einem Abtastwert enden") +
+                   kUnchanged;
+        default: return std::string("ist keine WAV-Datei") + kUnchanged;
+    }
 }
 
-Header makeHeader(int sampleRate, std::uint64_t dataBytes) {
-    Header h{};
-    const auto data = static_cast<std::uint32_t>(dataBytes);
-    std::memcpy(&h[0], "RIFF", 4);
-    put32(&h[4], 36 + data);
-    std::memcpy(&h[8], "WAVEfmt ", 8);
-    put32(&h[16], 16);  // size of the format chunk
-    put16(&h[20], 1);   // PCM
-    put16(&h[22], 1);   // mono
-    put32(&h[24], static_cast<std::uint32_t>(sampleRate));
-    put32(&h[28], static_cast<std::uint32_t>(sampleRate) * 2);  // bytes per second
-    put16(&h[32], 2);                                           // bytes per frame
-    put16(&h[34], 16);                                          // bits per sample
-    std::memcpy(&h[36], "data", 4);
-    put32(&h[40], data);
-    return h;
-}
-
-bool writeAll(int fd, const void* data, std::size_t bytes) {
-    auto* p = static_cast<const unsigned char*>(data);
+bool writeAllAt(int fd, const char* data, std::size_t bytes, std::uint64_t offset) {
     while (bytes > 0) {
-        const ssize_t n = ::write(fd, p, bytes);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
+        const ssize_t n = ::pwrite(fd, data, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
         bytes -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
     }
     return true;
 }
 
-// True when the file starts with our header, whatever sizes it states.
-bool holdsOurFormat(int fd, int sampleRate, const struct stat& st) {
-    if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) < WavOutput::kHeaderSize)
-        return false;
-    Header found{};
-    if (::pread(fd, found.data(), found.size(), 0) != static_cast<ssize_t>(found.size()))
-        return false;
-    const Header ours = makeHeader(sampleRate, 0);
-    return std::memcmp(&found[0], &ours[0], 4) == 0 && std::memcmp(&found[8], &ours[8], 32) == 0;
+bool readAllAt(int fd, void* into, std::size_t bytes, std::uint64_t offset) {
+    auto* p = static_cast<char*>(into);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, p, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        bytes -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+std::string le32(std::uint64_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    return bytes;
 }
 
 }  // namespace
@@ -73,59 +95,161 @@ bool holdsOurFormat(int fd, int sampleRate, const struct stat& st) {
 WavOutput::WavOutput(std::filesystem::path path, int sampleRate)
     : path_(std::move(path)), sampleRate_(sampleRate) {}
 
-WavOutput::~WavOutput() { close(); }
+WavOutput::~WavOutput() { end(false); }
+
+bool WavOutput::fail(std::string problem) {
+    close();
+    problem_ = std::move(problem);
+    if (problem_ != reported_) {
+        reportProblem(path_, problem_);
+        reported_ = problem_;
+    }
+    return false;
+}
 
 bool WavOutput::prepare() {
-    if (!openForAppend()) return false;
+    const bool usable = open(Lock::kTry, [] { return false; });
     close();
-    return true;
+    return usable;
 }
 
-bool WavOutput::openForAppend() {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return false;
+bool WavOutput::open(Lock lock, const Cancelled& cancelled) {
+    close();
+    created_ = false;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        // Never through a symbolic link: another user could have planted one
+        // to make us overwrite a file of ours.
+        fd_ = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ >= 0) break;
+        if (errno != ENOENT || attempt == 3) return fail(openProblem(errno));
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ >= 0) {
+            created_ = true;
+            break;
+        }
+        if (errno != EEXIST) return fail(openProblem(errno));
+    }
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && holdsOurFormat(fd_, sampleRate_, st)) {
-        // The samples in the file count, not the stated sizes: this also takes
-        // up a file whose writer was killed before it could set them.
-        dataBytes_ = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size) - kHeaderSize,
-                                             kMaxDataBytes) &
-                     ~std::uint64_t{1};
-    } else {
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(std::string("ist keine gew\xF6hnliche Datei") + kUnchanged);
+
+    bool locked = false;
+    while (!locked) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            locked = true;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EWOULDBLOCK) {
+            return fail("l\xE4sst sich nicht sperren.");
+        } else if (lock == Lock::kTry) {
+            break;  // another process writes: enough to look at the file
+        } else if (cancelled()) {
+            close();
+            return false;
+        } else {
+            std::this_thread::sleep_for(kLockPoll);
+        }
+    }
+    return takeUp(locked);
+}
+
+bool WavOutput::takeUp(bool locked) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail("l\xE4sst sich nicht lesen.");
+    const int fd = fd_;
+    const WavCheck check = checkWav(
+        static_cast<std::uint64_t>(st.st_size),
+        [fd](std::uint64_t offset, void* into, std::size_t size) {
+            return readAllAt(fd, into, size, offset);
+        },
+        sampleRate_);
+    if (check.verdict == WavVerdict::kEmpty) {
+        dataSizeAt_ = kHeaderSize - 4;
+        dataStart_ = kHeaderSize;
         dataBytes_ = 0;
+        if (locked) {
+            const std::string header = makeWavHeader(sampleRate_, 0);
+            if (!writeAllAt(fd_, header.data(), header.size(), 0))
+                return fail("l\xE4sst sich nicht beschreiben.");
+        }
+    } else if (check.verdict == WavVerdict::kAppendable) {
+        dataSizeAt_ = check.dataSizeAt;
+        dataStart_ = check.dataStart;
+        dataBytes_ = check.dataBytes;
+    } else {
+        return fail(verdictProblem(check));
     }
-    const Header h = makeHeader(sampleRate_, dataBytes_);
-    const auto end = static_cast<off_t>(kHeaderSize + dataBytes_);
-    if (::ftruncate(fd_, end) != 0 ||
-        ::pwrite(fd_, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()) ||
-        ::lseek(fd_, end, SEEK_SET) != end) {
-        close();
-        return false;
-    }
+    // Both sizes in the header are 32 bits: the RIFF size counts all but its
+    // first 8 bytes.
+    maxDataBytes_ =
+        std::min<std::uint64_t>(0xFFFFFFFFu, 0xFFFFFFFFu + 8 - dataStart_) & ~std::uint64_t{1};
+    problem_.clear();
     return true;
 }
 
-bool WavOutput::begin() { return fd_ >= 0 || openForAppend(); }
+bool WavOutput::begin(const Cancelled& cancelled) {
+    // Opened anew for each output: another process may have appended since,
+    // or the file may have been replaced.
+    if (!open(Lock::kWait, cancelled)) return false;
+    if (dataBytes_ > maxDataBytes_) return fail("ist voll: mehr fasst eine WAV-Datei nicht.");
+    // A file whose writer was killed before it set the sizes states them now.
+    return setSizes() || fail("l\xE4sst sich nicht beschreiben.");
+}
 
-bool WavOutput::write(const short* samples, std::size_t count) {
+bool WavOutput::write(const short* samples, std::size_t count, const Cancelled& /*cancelled*/) {
     if (fd_ < 0) return false;
-    if (count == 0) return true;
-    std::uint64_t bytes = count * sizeof(short);
-    if (dataBytes_ + bytes > kMaxDataBytes)
-        bytes = (kMaxDataBytes - dataBytes_) & ~std::uint64_t{1};
-    if (bytes == 0) return false;  // the file is full
-    if (!writeAll(fd_, samples, bytes)) return false;
-    dataBytes_ += bytes;
+    const std::uint64_t room = maxDataBytes_ - std::min(maxDataBytes_, dataBytes_ + batch_.size());
+    const std::size_t bytes =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count * sizeof(short), room));
+    const std::size_t from = batch_.size();
+    batch_.resize(from + bytes);
+    std::memcpy(batch_.data() + from, samples, bytes);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = from; i + 1 < batch_.size(); i += 2)
+            std::swap(batch_[i], batch_[i + 1]);
+    }
+    if (batch_.size() >= kBatchBytes && !flush()) return false;
+    if (bytes < count * sizeof(short)) {
+        flush();
+        return fail("ist voll: mehr fasst eine WAV-Datei nicht.");
+    }
     return true;
 }
 
-void WavOutput::end(bool /*interrupted*/) { close(); }
+bool WavOutput::flush() {
+    if (fd_ < 0) return false;
+    if (batch_.empty()) return true;
+    const std::uint64_t end = dataStart_ + dataBytes_;
+    if (!writeAllAt(fd_, batch_.data(), batch_.size(), end)) {
+        // Half a batch would leave half a sample: the file keeps what it had.
+        (void)::ftruncate(fd_, static_cast<off_t>(end));
+        batch_.clear();
+        return fail(
+            "l\xE4sst sich nicht weiter beschreiben (Datentr\xE4ger voll oder Datei zu "
+            "gro\xDF).");
+    }
+    dataBytes_ += batch_.size();
+    batch_.clear();
+    return setSizes() || fail("l\xE4sst sich nicht beschreiben.");
+}
+
+bool WavOutput::setSizes() {
+    const std::string riff = le32(dataStart_ + dataBytes_ - 8);
+    const std::string data = le32(dataBytes_);
+    return writeAllAt(fd_, riff.data(), riff.size(), 4) &&
+           writeAllAt(fd_, data.data(), data.size(), dataSizeAt_);
+}
+
+void WavOutput::end(bool /*interrupted*/) {
+    // Samples already made are kept, also of an interrupted output.
+    flush();
+    close();
+}
 
 void WavOutput::close() {
+    batch_.clear();
     if (fd_ < 0) return;
-    const Header h = makeHeader(sampleRate_, dataBytes_);
-    (void)::pwrite(fd_, h.data(), h.size(), 0);
-    ::close(fd_);
+    ::close(fd_);  // also lets go of the lock
     fd_ = -1;
 }
 

@@ -120,5 +120,57 @@ TEST(TextChunker, PrefersPunctuationNearTheWantedSize) {
     EXPECT_FALSE(last->pauseAfter) << "a pause after the end";
 }
 
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// A text the normaliser allows no cut in is still cut at a bounded size: at
+// a blank where the window holds one, else between two characters, never
+// inside one. Only a little of it is converted ahead.
+TEST(TextChunker, CutsATextWithoutCutPointsAtABoundedSize) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool identity;  // the normaliser leaves it as it is
+    };
+    const std::size_t size = 4 * TextChunker::kHardLimit + 123;
+    std::string digits = "1,";
+    while (digits.size() < size) digits += "111";
+    const std::vector<Case> cases = {
+        {"one long number", digits, false},
+        {"umlauts without a blank", "x" + std::string(size, '\xE4'), true},
+        {"one blank early", "ab " + std::string(size, 'z'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextChunker chunker(c.text);
+        std::vector<std::string> chunks;
+        while (auto chunk = chunker.next()) {
+            if (chunks.empty()) {
+                EXPECT_LE(chunker.converted(), 2 * TextChunker::kHardLimit);
+            }
+            EXPECT_TRUE(validUtf8(chunk->text));
+            chunks.push_back(std::move(chunk->text));
+        }
+        EXPECT_GE(chunks.size(), c.text.size() / TextChunker::kHardLimit);
+        if (c.identity) {
+            EXPECT_EQ(joined(chunks), text::win1252ToUtf8(c.text));
+            for (const auto& chunk : chunks) EXPECT_LE(chunk.size(), TextChunker::kHardLimit);
+        }
+    }
+    // The blank is taken where the window holds one.
+    const std::string blankEarly = cases.back().text;
+    TextChunker early(blankEarly);
+    EXPECT_EQ(early.next()->text, "ab ");
+}
+
 }  // namespace
 }  // namespace vk::speechlib

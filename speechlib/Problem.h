@@ -1,0 +1,16 @@
+#pragma once
+// Why the library cannot do what it was asked, told on standard error: the
+// host learns only a result code, the user should learn the reason.
+#include <filesystem>
+#include <string_view>
+
+namespace vk::speechlib {
+
+// `win1252`: one German sentence; written as one UTF-8 line behind the
+// library's name.
+void reportProblem(std::string_view win1252) noexcept;
+// The same about a file: its path (native bytes, as they are) before the
+// sentence, which goes on from there ("ist keine WAV-Datei.").
+void reportProblem(const std::filesystem::path& file, std::string_view win1252) noexcept;
+
+}  // namespace vk::speechlib

@@ -1,0 +1,94 @@
+#include "speechlib/SoundDevice.h"
+
+#include <pcaudiolib/audio.h>
+#include <pulse/simple.h>
+
+#include <cstdint>
+
+namespace vk::speechlib {
+
+namespace {
+
+constexpr const char* kApplication = "Vokarion";
+constexpr const char* kDescription = "Sprachausgabe";
+
+// What the server holds ahead of playing: short, so that a cut-off is quick
+// even where a flush cannot reach the server, long enough to ride out a late
+// device thread.
+constexpr std::uint64_t kServerBufferUs = 150'000;
+
+class PulseDevice : public SoundDevice {
+  public:
+    explicit PulseDevice(pa_simple* stream) : stream_(stream) {}
+    ~PulseDevice() override { pa_simple_free(stream_); }
+
+    bool write(const short* samples, std::size_t count) override {
+        int error = 0;
+        return pa_simple_write(stream_, samples, count * sizeof(short), &error) == 0;
+    }
+    void flush() override {
+        int error = 0;
+        (void)pa_simple_flush(stream_, &error);
+    }
+
+  private:
+    pa_simple* const stream_;
+};
+
+class PcaudioDevice : public SoundDevice {
+  public:
+    explicit PcaudioDevice(audio_object* device) : device_(device) {}
+    ~PcaudioDevice() override {
+        audio_object_close(device_);
+        audio_object_destroy(device_);
+    }
+
+    bool write(const short* samples, std::size_t count) override {
+        return audio_object_write(device_, samples, count * sizeof(short)) == 0;
+    }
+    void flush() override { (void)audio_object_flush(device_); }
+
+  private:
+    audio_object* const device_;
+};
+
+std::unique_ptr<SoundDevice> openPulse(int sampleRate) {
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = static_cast<std::uint32_t>(sampleRate);
+    spec.channels = 1;
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kServerBufferUs, &spec));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    int error = 0;
+    pa_simple* stream = pa_simple_new(nullptr, kApplication, PA_STREAM_PLAYBACK, nullptr,
+                                      kDescription, &spec, nullptr, &buffer, &error);
+    if (!stream) return nullptr;
+    return std::make_unique<PulseDevice>(stream);
+}
+
+std::unique_ptr<SoundDevice> openOther(int sampleRate) {
+    audio_object* device = create_audio_device_object(nullptr, kApplication, kDescription);
+    if (!device) return nullptr;
+    // ALSA and OSS objects are made without a look at the device; only an open
+    // stream shows that sound can be played.
+    if (audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<std::uint32_t>(sampleRate),
+                          1) != 0) {
+        audio_object_destroy(device);
+        return nullptr;
+    }
+    return std::make_unique<PcaudioDevice>(device);
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> openSoundDevice(int sampleRate, const std::function<bool()>& givenUp) {
+    if (auto pulse = openPulse(sampleRate)) return pulse;
+    if (givenUp()) return nullptr;
+    return openOther(sampleRate);
+}
+
+}  // namespace vk::speechlib
