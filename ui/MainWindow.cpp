@@ -84,6 +84,7 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         // Input field.
         toolkit.createControl(ids::kMainWindow,
                               {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, ""});
+        toolkit.setAccessibleText(ids::kInputField, "Eingabefeld", "Text zum Vorlesen");
 
         // Template box, as wide as the input field measures now.
         const int inputWidth = toolkit.geometry(ids::kInputField).width;
@@ -93,6 +94,7 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         toolkit.setComboDropDownHeight(ids::kTemplateBox, 350);
         templates::AddDefaultTemplates(toolkit);
         toolkit.setTooltip(ids::kTemplateBox, "Liste der Vorlagen");
+        toolkit.setAccessibleText(ids::kTemplateBox, "Vorlagen", "Liste der Vorlagen");
 
         // Speak and stop buttons, 3 pixels larger than their pictures.
         toolkit.createControl(ids::kMainWindow,
@@ -112,10 +114,19 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         if (toolkit.createMenuBar(ids::kMainWindow, ids::kMenuBar, kMenuBarTitles)) {
             toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::F5, ids::kCmdSpeak);
             toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::Enter, ids::kCmdSpeakEnter);
+            // The desktop's keys beside them: Escape stops as the stop button
+            // does (also while it is still greyed), Ctrl+Q quits.
+            toolkit.addControlShortcut(ids::kMainWindow, toolkit::ShortcutKey::Escape,
+                                       ids::kStopButton);
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::CtrlQ, ids::kCmdQuit);
         }
 
-        // Status bar: icon field and message field.
+        // Status bar: icon field and message field. A screen reader tells the
+        // two kinds of message apart by the icon's name.
+        toolkit.setImageAccessibleName(ids::kImageWarning, "Warnung");
+        toolkit.setImageAccessibleName(ids::kImageReport, "Meldung");
         if (toolkit.createStatusBar(ids::kMainWindow, ids::kStatusBar)) {
+            toolkit.setAccessibleText(ids::kStatusBar, "Statusleiste", "");
             const int clientWidth = toolkit.clientSize(ids::kMainWindow).width;
             toolkit.setStatusFields(ids::kStatusBar, {20, clientWidth - 20});
             toolkit.setStatusText(ids::kStatusBar, 1,
@@ -174,9 +185,13 @@ void InputFieldHook::install(toolkit::Toolkit& toolkit) {
 std::intptr_t InputFieldHook::operator()(int window, toolkit::Message message, std::intptr_t a,
                                          std::intptr_t b) {
     if (message == toolkit::Message::ContextMenu) {
-        // At the mouse pointer, whatever caused the request (also the keyboard).
+        // At the mouse pointer.
         toolkit::Point at = toolkit_->cursorPosition();
         toolkit_->showPopupMenu(ids::kContextMenu, ids::kMainWindow, {at.x - 1, at.y - 1});
+    } else if (message == toolkit::Message::KeyboardContextMenu) {
+        // From the keyboard: at the text cursor, not where the mouse may be.
+        toolkit_->showPopupMenu(ids::kContextMenu, ids::kMainWindow,
+                                {static_cast<int>(a), static_cast<int>(b)});
     }
     return previous_ ? previous_(window, message, a, b) : 0;
 }

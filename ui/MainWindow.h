@@ -16,8 +16,8 @@ int CreateMainWindow(toolkit::Toolkit& toolkit);
 int ResizeMainWindow(toolkit::Toolkit& toolkit);
 
 // The input field's message handler: opens the context menu at the mouse
-// pointer on a context-menu request and passes every message on to the
-// handler it replaced.
+// pointer on a context-menu request (at the text cursor when it came from the
+// keyboard) and passes every message on to the handler it replaced.
 class InputFieldHook {
   public:
     void install(toolkit::Toolkit& toolkit);

@@ -1,6 +1,7 @@
 #include "platform/toolkit/QtControls.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
@@ -176,6 +177,45 @@ void StatusBar::placeFields() {
         field->setGeometry(x, 0, field->width(), height());
         x += field->width();
     }
+}
+
+// --- StatusField
+
+namespace {
+
+class StatusFieldAccessible : public QAccessibleWidget {
+  public:
+    explicit StatusFieldAccessible(StatusField* field) : QAccessibleWidget(field) {}
+    QAccessible::Role role() const override {
+        auto* field = static_cast<const StatusField*>(widget());
+        if (field->holdsMessages()) return QAccessible::Notification;
+        if (!field->pixmap().isNull()) return QAccessible::Graphic;
+        return QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+}  // namespace
+
+void StatusField::showMessage(const QString& shown, const QString& spoken, const QString& kind) {
+    holdsMessages_ = true;
+    setText(shown);
+    setAccessibleDescription(kind);
+    setAccessibleName(spoken);
+    // Shown anew, whether or not it was hidden: Qt passes this on to AT-SPI as
+    // object:state-changed:showing, which Orca speaks for a notification.
+    QAccessibleEvent event(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
+    // Only the exact class: Qt asks again for each of its base classes.
+    if (object && object->metaObject() == &StatusField::staticMetaObject)
+        return new StatusFieldAccessible(static_cast<StatusField*>(object));
+    return nullptr;
 }
 
 // --- InputField

@@ -14,6 +14,7 @@
 
 #include "platform/toolkit/Toolkit.h"
 
+class QAccessibleInterface;
 class QMimeData;
 class QDropEvent;
 
@@ -81,6 +82,27 @@ class StatusBar : public QStatusBar {
     void placeFields();
     std::vector<QPointer<QLabel>> fields_;
 };
+
+// A field of a status bar. To a screen reader a field that has held a message
+// is a notification, and each new message raises it as shown again: the event
+// Orca speaks for a notification, where a renamed label that does not have the
+// focus goes unspoken. A field showing a picture is an image named by it.
+class StatusField : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+    // `spoken` is the message for a screen reader; `kind` its description
+    // (what the picture beside it says).
+    void showMessage(const QString& shown, const QString& spoken, const QString& kind);
+    bool holdsMessages() const { return holdsMessages_; }
+
+  private:
+    bool holdsMessages_ = false;
+};
+
+// The accessible side of the program's own widgets that Qt's do not cover;
+// for QAccessible::installFactory.
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
 // Multi-line plain-text edit. Tab types a tab, Shift+Tab moves the focus back;
 // a context-menu request goes to the program's handler and shows no menu of

@@ -24,19 +24,31 @@ const std::array<char16_t, 256>& toUnicodeTable() {
     return table;
 }
 
-// The byte of every code point of the Basic Multilingual Plane.
+// The byte of every code point of the Basic Multilingual Plane, strict or
+// best-fit. A best-fit stand-in that is not one byte is marked by 0 (which
+// only U+0000 has as its own byte) and asked of the code page each time.
+template <bool BestFit>
 const std::array<unsigned char, 0x10000>& toWin1252Table() {
     static const auto table = [] {
         auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
-        for (char32_t cp = 0; cp < 0x10000; ++cp) (*t)[cp] = text::unicodeToWin1252(cp);
+        for (char32_t cp = 0; cp < 0x10000; ++cp) {
+            if constexpr (BestFit) {
+                const std::string_view fit = text::bestFitWin1252(cp);
+                (*t)[cp] = fit.size() == 1 ? static_cast<unsigned char>(fit[0]) : 0;
+            } else {
+                (*t)[cp] = text::unicodeToWin1252(cp);
+            }
+        }
         return t;
     }();
     return *table;
 }
 
-template <bool Lines>
+// Lines: line breaks made CR LF. BestFit: what the code page lacks made its
+// best-fit stand-in, else '?'.
+template <bool Lines, bool BestFit>
 std::string encode(const QString& text) {
-    const auto& table = toWin1252Table();
+    const auto& table = toWin1252Table<BestFit>();
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
     std::string out;
@@ -56,11 +68,16 @@ std::string encode(const QString& text) {
         }
         if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
             char32_t cp = QChar::surrogateToUcs4(c, *p++);
-            out += static_cast<char>(text::unicodeToWin1252(cp));
+            if constexpr (BestFit)
+                out += text::bestFitWin1252(cp);
+            else
+                out += static_cast<char>(text::unicodeToWin1252(cp));
         } else if (QChar::isSurrogate(c)) {
             out += '?';
+        } else if (const unsigned char b = table[c]; b != 0 || c == 0) {
+            out += static_cast<char>(b);
         } else {
-            out += static_cast<char>(table[c]);
+            out += text::bestFitWin1252(c);
         }
     }
     return out;
@@ -95,10 +112,10 @@ QString fromWin1252Lines(std::string_view text) {
 }
 
 std::string toWin1252Lines(const QString& text) {
-    return encode<true>(text.normalized(QString::NormalizationForm_C));
+    return encode<true, true>(text.normalized(QString::NormalizationForm_C));
 }
 
-std::string toWin1252(const QString& text) { return encode<false>(text); }
+std::string toWin1252(const QString& text) { return encode<false, false>(text); }
 
 QString singleLine(const QString& text) {
     QString out;

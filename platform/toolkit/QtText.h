@@ -16,10 +16,12 @@ QString fromWin1252Lines(std::string_view text);
 
 // Text that a person typed, pasted or dropped: composed to NFC first, so that
 // "u" followed by a combining diaeresis arrives as one "ü"; code points that
-// Windows-1252 cannot hold become '?'. Every line break (paragraph and line
+// Windows-1252 cannot hold become their best-fit stand-in (text::bestFitWin1252:
+// "ő" -> "o", "→" -> "->"), '?' only where nothing fits. Every line break (paragraph and line
 // separators, "\r\n", a lone "\r" or "\n") becomes "\r\n".
 std::string toWin1252Lines(const QString& text);
-// Text that came from the program and goes back unchanged (combo entries).
+// Text that came from the program and goes back unchanged (combo entries):
+// strict, so that a round trip never turns one text into another.
 std::string toWin1252(const QString& text);
 
 // For one-line display: each line break becomes one blank, a tab a blank.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
@@ -21,9 +22,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -257,6 +260,8 @@ struct QtToolkit::Impl : QObject {
         QPointer<qt::ClientArea> client;
         QPointer<QMenuBar> menuBar;
         std::map<ShortcutKey, int> shortcuts;
+        std::map<ShortcutKey, int> controlShortcuts;           // key -> control
+        std::multimap<int, QPointer<QAction>> commandActions;  // menu bar items by command
     };
     struct Control {
         int window = 0;
@@ -285,6 +290,9 @@ struct QtToolkit::Impl : QObject {
     std::map<int, int> popupWindow;  // the window a popup menu was last shown for
     std::map<int, QPointer<QMenuBar>> menuBars;
     std::map<int, Image> images;
+    std::map<int, QString> imageNames;  // what a screen reader says for a picture
+    // Menu items that show a shortcut key; the key itself is ours (eventFilter).
+    QSet<QObject*> shortcutShownOnly;
     std::deque<Event> queue;
     QEventLoop* waiting = nullptr;
 
@@ -328,7 +336,66 @@ struct QtToolkit::Impl : QObject {
         if (handler) handler(c->window, Message::ContextMenu, at.x(), at.y());
     }
 
-    void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window) {
+    // The Menu key or Shift+F10: the menu belongs at the text cursor (below its
+    // line), kept inside the field when the cursor is scrolled out of sight.
+    void keyboardContextMenu(int id, QWidget* field) {
+        Control* c = control(id);
+        if (!c) return;
+        QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QPoint at = cursor.isValid() ? cursor.bottomLeft() : QPoint(0, 0);
+        at.setX(std::clamp(at.x(), 0, std::max(0, field->width() - 1)));
+        at.setY(std::clamp(at.y(), 0, std::max(0, field->height() - 1)));
+        at = field->mapToGlobal(at);
+        MessageHandler handler = c->handler;
+        if (handler) handler(c->window, Message::KeyboardContextMenu, at.x(), at.y());
+    }
+
+    // The input field that a widget belongs to (the field or a part of it).
+    std::pair<int, QWidget*> inputFieldOf(QWidget* widget) {
+        for (auto& [id, c] : controls) {
+            if (c.kind != ControlKind::InputField || !c.widget) continue;
+            if (c.widget == widget || c.widget->isAncestorOf(widget)) return {id, c.widget};
+        }
+        return {0, nullptr};
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab leave a text field, as Tab would elsewhere:
+    // to the next (previous) widget of the window that takes the focus by Tab.
+    static void moveFocusOutOf(QWidget* field, bool forwards) {
+        QWidget* top = field->window();
+        QWidget* next = field;
+        for (;;) {
+            next = forwards ? next->nextInFocusChain() : next->previousInFocusChain();
+            if (!next || next == field) return;
+            if (next->window() != top || field->isAncestorOf(next) || next->focusProxy()) continue;
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(top))
+                break;
+        }
+        next->setFocus(forwards ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+
+    static QKeySequence sequence(ShortcutKey key) {
+        switch (key) {
+            case ShortcutKey::F5: return QKeySequence(Qt::Key_F5);
+            case ShortcutKey::Enter: return QKeySequence(Qt::Key_Return);
+            case ShortcutKey::Escape: return QKeySequence(Qt::Key_Escape);
+            case ShortcutKey::CtrlQ: return QKeySequence(Qt::CTRL | Qt::Key_Q);
+        }
+        return {};
+    }
+
+    // A window's menu bar items for a command show the key of its shortcut.
+    void showShortcut(Window& w, ShortcutKey key, int command) {
+        auto [first, last] = w.commandActions.equal_range(command);
+        for (auto it = first; it != last; ++it) {
+            if (!it->second) continue;
+            it->second->setShortcut(sequence(key));
+            shortcutShownOnly.insert(it->second.data());
+        }
+    }
+
+    void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window,
+                  Window* bar = nullptr) {
         for (const MenuItem& item : items) {
             if (item.command == 0) {
                 menu->addSeparator();
@@ -337,6 +404,7 @@ struct QtToolkit::Impl : QObject {
             QAction* action = menu->addAction(fromWin1252(item.text));
             action->setIconVisibleInMenu(false);
             int command = item.command;
+            if (bar) bar->commandActions.emplace(command, action);
             connect(action, &QAction::triggered, action, [this, command, window] {
                 post({EventKind::Menu, window(), command, {}});
             });
@@ -363,34 +431,69 @@ struct QtToolkit::Impl : QObject {
     // field, which otherwise claims Return through ShortcutOverride. Popups
     // (an open list, a menu) are windows of their own and keep their keys.
     bool eventFilter(QObject* object, QEvent* event) override {
+        // A menu item only shows its key: pressed, it is the shortcut's below.
+        if (event->type() == QEvent::Shortcut) return shortcutShownOnly.contains(object);
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         if (!object->isWidgetType()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = static_cast<QWidget*>(object);
+        if (fieldKey(key, target)) return true;
+        const auto held =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         ShortcutKey which;
-        if (key->key() == Qt::Key_F5)
+        if (key->key() == Qt::Key_F5 && !held)
             which = ShortcutKey::F5;
-        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !held)
             which = ShortcutKey::Enter;
+        else if (key->key() == Qt::Key_Escape && !held)
+            which = ShortcutKey::Escape;
+        else if (key->key() == Qt::Key_Q && held == Qt::ControlModifier)
+            which = ShortcutKey::CtrlQ;
         else
             return false;
-        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        auto* target = static_cast<QWidget*>(object);
         if (qobject_cast<QMenuBar*>(target)) return false;  // Enter opens the menu
         QWidget* top = target->window();
         if (top != QApplication::activeWindow()) return false;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return false;
         for (auto& [id, w] : windows) {
             if (w.top != top) continue;
-            auto shortcut = w.shortcuts.find(which);
-            if (shortcut == w.shortcuts.end()) return false;
+            Event raised{EventKind::Menu, id, 0, {}};
+            if (auto shortcut = w.shortcuts.find(which); shortcut != w.shortcuts.end()) {
+                raised.id = shortcut->second;
+            } else if (auto control = w.controlShortcuts.find(which);
+                       control != w.controlShortcuts.end()) {
+                raised = {EventKind::Control, id, control->second, {}};
+            } else {
+                return false;
+            }
             key->accept();
-            if (event->type() == QEvent::KeyPress)
-                post({EventKind::Menu, id, shortcut->second, {}});
+            if (event->type() == QEvent::KeyPress) post(std::move(raised));
             return true;
         }
         return false;
+    }
+
+    // Keys of the input field itself, wherever its window is: Ctrl+Tab leaves
+    // it (Tab types a tab there), the Menu key and Shift+F10 ask for its
+    // context menu at the text cursor. True when the key was taken.
+    bool fieldKey(QKeyEvent* key, QWidget* target) {
+        const auto held =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const bool ctrlTab = tab && (held & Qt::ControlModifier) && !(held & Qt::AltModifier);
+        const bool menuKey = (key->key() == Qt::Key_Menu && !held) ||
+                             (key->key() == Qt::Key_F10 && held == Qt::ShiftModifier);
+        if (!ctrlTab && !menuKey) return false;
+        auto [id, field] = inputFieldOf(target);
+        if (!field) return false;
+        key->accept();
+        if (key->type() != QEvent::KeyPress) return true;
+        if (ctrlTab)
+            moveFocusOutOf(field, key->key() == Qt::Key_Tab && !(held & Qt::ShiftModifier));
+        else
+            keyboardContextMenu(id, field);
+        return true;
     }
 
     void releaseAll() {
@@ -420,6 +523,10 @@ bool QtToolkit::init() {
         if (!impl_->app) return false;
         impl_->app->setQuitOnLastWindowClosed(false);
         impl_->app->installEventFilter(impl_.get());
+        // The desktop entry vokarion.desktop: its name is the window's app id
+        // (Wayland) and the key to its icon and name in the desktop's lists.
+        QGuiApplication::setDesktopFileName(QStringLiteral("vokarion"));
+        QAccessible::installFactory(qt::accessibleFactory);
     }
     return true;
 }
@@ -497,7 +604,7 @@ bool QtToolkit::openWindow(const WindowSpec& layout) {
                 impl->post({EventKind::Size, id, 0, {}});
         };
     }
-    impl_->windows[id] = {layout.style, top, client, nullptr, {}};
+    impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}, {}};
     centre(top, size);
     top->show();
     // The frame is known once shown (where the platform tells it at once).
@@ -721,6 +828,10 @@ void QtToolkit::setAccessibleText(int control, const std::string& name,
     widget->setAccessibleDescription(fromWin1252Lines(description));
 }
 
+void QtToolkit::setImageAccessibleName(int imageId, const std::string& name) {
+    impl_->imageNames[imageId] = fromWin1252Lines(name);
+}
+
 void QtToolkit::setImage(int control, int imageId) {
     auto* button = impl_->widget<qt::ImageButton>(control, ControlKind::ImageButton);
     if (!button) return;
@@ -829,7 +940,8 @@ bool QtToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     for (const MenuTitle& title : titles) {
         QMenu* sub = bar->addMenu(fromWin1252(title.text));
-        impl_->addItems(sub, title.items, [window] { return window; });
+        impl_->addItems(
+            sub, title.items, [window] { return window; }, w);
     }
     // The window keeps its size; the client area below the menu bar shrinks.
     w->top->setMenuBar(bar);
@@ -837,6 +949,7 @@ bool QtToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>
     if (w->top->layout()) w->top->layout()->activate();
     w->menuBar = bar;
     impl_->menuBars[menu] = bar;
+    for (const auto& [key, command] : w->shortcuts) impl_->showShortcut(*w, key, command);
     return true;
 }
 
@@ -857,7 +970,18 @@ Point QtToolkit::cursorPosition() {
 }
 
 void QtToolkit::addShortcut(int window, ShortcutKey key, int command) {
-    if (Impl::Window* w = impl_->window(window)) w->shortcuts[key] = command;
+    Impl::Window* w = impl_->window(window);
+    if (!w) return;
+    w->shortcuts[key] = command;
+    w->controlShortcuts.erase(key);
+    impl_->showShortcut(*w, key, command);
+}
+
+void QtToolkit::addControlShortcut(int window, ShortcutKey key, int control) {
+    Impl::Window* w = impl_->window(window);
+    if (!w) return;
+    w->controlShortcuts[key] = control;
+    w->shortcuts.erase(key);
 }
 
 // --- Status bar
@@ -879,7 +1003,7 @@ void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     Impl::StatusBar& status = it->second;
     std::vector<QLabel*> fields;
     for (int width : widths) {
-        auto* field = new QLabel;
+        auto* field = new qt::StatusField;
         field->setTextFormat(Qt::PlainText);
         field->setFixedWidth(width);
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -899,8 +1023,14 @@ void QtToolkit::setStatusText(int id, int field, const std::string& text) {
     // the prefix is converted: Windows-1252 is one byte per character.
     QString shown = fromWin1252Lines(std::string_view(text).substr(0, kStatusShown));
     if (text.size() > kStatusShown) shown += QChar(0x2026);
-    label->setText(qt::singleLine(shown));
-    label->setAccessibleName(shown);
+    // The kind of the message is what a picture in another field says of it.
+    QStringList kind;
+    for (const auto& other : impl_->statusBars[id].fields)
+        if (other && other != label && !other->pixmap().isNull() &&
+            !other->accessibleName().isEmpty())
+            kind << other->accessibleName();
+    static_cast<qt::StatusField*>(label)->showMessage(qt::singleLine(shown), shown,
+                                                      kind.join(u' '));
 }
 
 void QtToolkit::setStatusIcon(int id, int field, int imageId) {
@@ -911,6 +1041,9 @@ void QtToolkit::setStatusIcon(int id, int field, int imageId) {
         label->clear();
     else
         label->setPixmap(pixmap);
+    auto name = impl_->imageNames.find(imageId);
+    label->setAccessibleName(pixmap.isNull() || name == impl_->imageNames.end() ? QString()
+                                                                                : name->second);
     impl_->placeStatusBar(id);
 }
 

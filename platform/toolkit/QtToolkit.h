@@ -3,8 +3,9 @@
 // only the Toolkit interface.
 //
 // Message handlers: only the input field has messages, Message::ContextMenu for
-// a right click, the Menu key or Shift+F10, with the request's screen position
-// in a (x) and b (y). Its own handler shows nothing and gives 0.
+// a right click and Message::KeyboardContextMenu for the Menu key or Shift+F10,
+// with the request's screen position in a (x) and b (y): the mouse pointer's,
+// the text cursor's. Its own handler shows nothing and gives 0.
 
 #include <memory>
 
@@ -46,6 +47,7 @@ class QtToolkit final : public Toolkit {
     void setTooltip(int control, const std::string& tooltip) override;
     void setAccessibleText(int control, const std::string& name,
                            const std::string& description) override;
+    void setImageAccessibleName(int imageId, const std::string& name) override;
     void setImage(int control, int imageId) override;
     void editCommand(int control, EditCommand command) override;
 
@@ -65,6 +67,7 @@ class QtToolkit final : public Toolkit {
     void showPopupMenu(int menu, int window, Point screenPosition) override;
     Point cursorPosition() override;
     void addShortcut(int window, ShortcutKey key, int command) override;
+    void addControlShortcut(int window, ShortcutKey key, int control) override;
 
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;

@@ -96,6 +96,8 @@ void ScriptedToolkit::userPress(int id, ShortcutKey key) {
     if (!w) return;
     if (auto it = w->shortcuts.find(key); it != w->shortcuts.end())
         queue({EventKind::Menu, id, it->second, {}});
+    else if (auto c = w->controlShortcuts.find(key); c != w->controlShortcuts.end())
+        queue({EventKind::Control, id, c->second, {}});
 }
 
 void ScriptedToolkit::userChoose(int id, const std::string& itemText) {
@@ -135,6 +137,12 @@ void ScriptedToolkit::userPick(int id, int position) {
 std::intptr_t ScriptedToolkit::sendContextMenu(int id) {
     auto& c = control(id);
     return c.handler ? c.handler(c.window, Message::ContextMenu, 0, 0) : 0;
+}
+
+std::intptr_t ScriptedToolkit::sendKeyboardContextMenu(int id, Point textCursor) {
+    auto& c = control(id);
+    return c.handler ? c.handler(c.window, Message::KeyboardContextMenu, textCursor.x, textCursor.y)
+                     : 0;
 }
 
 bool ScriptedToolkit::hasCall(const std::string& call) const {
@@ -294,6 +302,11 @@ void ScriptedToolkit::setAccessibleText(int id, const std::string& name,
     control(id).accessibleDescription = description;
 }
 
+void ScriptedToolkit::setImageAccessibleName(int imageId, const std::string& name) {
+    record("setImageAccessibleName " + num(imageId));
+    imageNames[imageId] = name;
+}
+
 void ScriptedToolkit::setImage(int id, int imageId) {
     if (Control* c = control(id, ControlKind::ImageButton)) c->image = imageId;
 }
@@ -387,7 +400,9 @@ MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler han
         c.handler = [this, id](int, Message message, std::intptr_t,
                                std::intptr_t) -> std::intptr_t {
             record(std::string("ownHandler ") + num(id) +
-                   (message == Message::ContextMenu ? " contextMenu" : " other"));
+                   (message == Message::ContextMenu           ? " contextMenu"
+                    : message == Message::KeyboardContextMenu ? " keyboardContextMenu"
+                                                              : " other"));
             return 0;
         };
     }
@@ -426,6 +441,14 @@ void ScriptedToolkit::addShortcut(int id, ShortcutKey key, int command) {
     if (!w) return;
     w->shortcuts[key] = command;
     shortcuts[key] = command;
+}
+
+void ScriptedToolkit::addControlShortcut(int id, ShortcutKey key, int control) {
+    record("addControlShortcut " + num(id) + " " + num(control));
+    Window* w = window(id);
+    if (!w) return;
+    w->controlShortcuts[key] = control;
+    controlShortcuts[key] = control;
 }
 
 bool ScriptedToolkit::createStatusBar(int id, int bar) {

@@ -24,6 +24,7 @@ class ScriptedToolkit final : public Toolkit {
         bool hasIcon = false;
         std::set<DropKind> drops;
         std::map<ShortcutKey, int> shortcuts;
+        std::map<ShortcutKey, int> controlShortcuts;  // key -> control whose event it raises
     };
     struct Control {
         int window = 0;
@@ -78,8 +79,10 @@ class ScriptedToolkit final : public Toolkit {
     std::map<int, Control> controls;
     std::map<int, std::vector<MenuItem>> popupMenus;
     std::map<int, std::vector<MenuTitle>> menuBars;
-    std::map<int, int> menuBarWindows;     // menu bar id -> its window
-    std::map<ShortcutKey, int> shortcuts;  // of every window (the program has them on one)
+    std::map<int, int> menuBarWindows;            // menu bar id -> its window
+    std::map<ShortcutKey, int> shortcuts;         // of every window (the program has them on one)
+    std::map<ShortcutKey, int> controlShortcuts;  // likewise, key -> control
+    std::map<int, std::string> imageNames;        // image id -> its accessible name
     std::map<int, StatusBar> statusBars;
     std::vector<Box> boxes;
     std::vector<std::pair<int, Point>> shownMenus;  // menu id, screen position
@@ -125,6 +128,8 @@ class ScriptedToolkit final : public Toolkit {
     void userPick(int control, int position);  // an entry of a drop-down list
     // Sends a context-menu request to a control's message handler.
     std::intptr_t sendContextMenu(int control);
+    // The same asked for from the keyboard, with the text cursor's screen position.
+    std::intptr_t sendKeyboardContextMenu(int control, Point textCursor);
     bool hasCall(const std::string& call) const;
     std::size_t callIndex(const std::string& call) const;  // npos when absent
 
@@ -149,6 +154,7 @@ class ScriptedToolkit final : public Toolkit {
     void setTooltip(int control, const std::string& tooltip) override;
     void setAccessibleText(int control, const std::string& name,
                            const std::string& description) override;
+    void setImageAccessibleName(int imageId, const std::string& name) override;
     void setImage(int control, int imageId) override;
     void editCommand(int control, EditCommand command) override;
     int comboCount(int control) override;
@@ -165,6 +171,7 @@ class ScriptedToolkit final : public Toolkit {
     void showPopupMenu(int menu, int window, Point screenPosition) override;
     Point cursorPosition() override { return cursor; }
     void addShortcut(int window, ShortcutKey key, int command) override;
+    void addControlShortcut(int window, ShortcutKey key, int control) override;
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
     void setStatusText(int id, int field, const std::string& text) override;

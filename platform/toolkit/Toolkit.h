@@ -92,7 +92,8 @@ struct MenuTitle {
     bool operator==(const MenuTitle&) const = default;
 };
 
-enum class ShortcutKey { F5, Enter };  // Enter: the Return key and the keypad Enter
+// Enter: the Return key and the keypad Enter. CtrlQ: Q with Ctrl alone.
+enum class ShortcutKey { F5, Enter, Escape, CtrlQ };
 
 enum class MessageIcon { Error, Information };
 
@@ -106,8 +107,10 @@ struct FileDialogSpec {
     std::string filterPattern;     // "*.txt"
 };
 
-// Messages that reach a control's message handler.
-enum class Message { ContextMenu, Other };
+// Messages that reach a control's message handler. KeyboardContextMenu: asked
+// for with the Menu key or Shift+F10, carrying the text cursor's screen
+// position (a, b), where the menu belongs rather than at the mouse pointer.
+enum class Message { ContextMenu, Other, KeyboardContextMenu };
 using MessageHandler =
     std::function<std::intptr_t(int window, Message message, std::intptr_t a, std::intptr_t b)>;
 
@@ -148,6 +151,9 @@ class Toolkit {
     // What a screen reader announces for the control.
     virtual void setAccessibleText(int control, const std::string& name,
                                    const std::string& description) = 0;
+    // What a screen reader says for a picture wherever it shows, e.g. in a
+    // status field ("Warnung"), since the picture alone tells it nothing.
+    virtual void setImageAccessibleName(int imageId, const std::string& name) = 0;
     virtual void setImage(int control, int imageId) = 0;
     virtual void editCommand(int control, EditCommand command) = 0;
 
@@ -174,8 +180,13 @@ class Toolkit {
     virtual void showPopupMenu(int menu, int window, Point screenPosition) = 0;
     virtual Point cursorPosition() = 0;
     // Fires only while the window is active, from any of its controls, and only
-    // with no Shift, Ctrl or Alt held.
+    // with no Shift, Ctrl or Alt held beyond the key's own (Ctrl of CtrlQ). A
+    // menu item of the window for the same command shows the key beside its
+    // text, which stays as it is.
     virtual void addShortcut(int window, ShortcutKey key, int command) = 0;
+    // As addShortcut, but the key raises the control's own event (as a click
+    // would, also while the control is disabled) instead of a menu event.
+    virtual void addControlShortcut(int window, ShortcutKey key, int control) = 0;
 
     // Status bar along the bottom edge of a window, with fixed-width fields.
     virtual bool createStatusBar(int window, int id) = 0;

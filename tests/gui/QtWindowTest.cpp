@@ -129,8 +129,11 @@ TEST_F(QtMainWindow, MenuItemsRaiseTheirCommands) {
     for (QAction* item : lesen->actions()) {
         EXPECT_FALSE(item->isCheckable());
         EXPECT_TRUE(item->icon().isNull());
-        EXPECT_TRUE(item->shortcut().isEmpty());
+        // The item of a command with a shortcut shows its key; its text stays.
+        EXPECT_EQ(item->shortcut(), item == lesen->actions()[1] ? QKeySequence(Qt::Key_F5)
+                                                                : QKeySequence());
     }
+    EXPECT_EQ(lesen->actions()[1]->text(), "&Aktuelle Eingabe vorlesen");
     lesen->actions()[1]->trigger();
     titles[2]->menu()->actions()[1]->trigger();
     auto events = drain();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/support/Fixtures.h"
-#include "ids/Ids.h"
 #include "ui/MainWindow.h"
 
 namespace vk {
@@ -163,7 +163,11 @@ TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
                                                     "rter"}}));
     EXPECT_EQ(tk.shortcuts,
               (std::map<toolkit::ShortcutKey, int>{{toolkit::ShortcutKey::F5, 19},
-                                                   {toolkit::ShortcutKey::Enter, 29}}));
+                                                   {toolkit::ShortcutKey::Enter, 29},
+                                                   {toolkit::ShortcutKey::CtrlQ, 12}}));
+    // Escape is the stop button's key: its control event, not a command.
+    EXPECT_EQ(tk.controlShortcuts,
+              (std::map<toolkit::ShortcutKey, int>{{toolkit::ShortcutKey::Escape, 4}}));
 }
 
 TEST_F(MainWindowTest, StatusBarAndMinimumSize) {
@@ -186,6 +190,7 @@ TEST_F(MainWindowTest, FailuresSkipTheirSteps) {
         t.failMenuBar = true;
         ui::CreateMainWindow(t);
         EXPECT_TRUE(t.shortcuts.empty());
+        EXPECT_TRUE(t.controlShortcuts.empty());
         EXPECT_EQ(t.controls.size(), 4u);
         EXPECT_EQ(t.statusBars.at(ids::kStatusBar).texts.at(1), "Willkommen in Vokarion 1.6");
     }
@@ -194,7 +199,7 @@ TEST_F(MainWindowTest, FailuresSkipTheirSteps) {
         t.failStatusBar = true;
         ui::CreateMainWindow(t);
         EXPECT_FALSE(t.hasCall("setStatusText 9 1"));
-        EXPECT_EQ(t.shortcuts.size(), 2u);
+        EXPECT_EQ(t.shortcuts.size(), 3u);
     }
     {
         ScriptedToolkit t;
@@ -229,6 +234,31 @@ TEST_F(MainWindowTest, ContextMenuOpensAtThePointerAndMessagesGoOn) {
     tk.sendContextMenu(ids::kTemplateBox);
     tk.sendContextMenu(ids::kSpeakButton);
     EXPECT_EQ(tk.shownMenus.size(), 1u);
+}
+
+TEST_F(MainWindowTest, KeyboardContextMenuOpensAtTheTextCursor) {
+    build();
+    ui::InputFieldHook hook;
+    hook.install(tk);
+    tk.cursor = {640, 480};  // the mouse, far from the text cursor
+    tk.calls.clear();
+    tk.sendKeyboardContextMenu(ids::kInputField, {120, 85});
+    ASSERT_EQ(tk.shownMenus.size(), 1u);
+    EXPECT_EQ(tk.shownMenus[0].first, ids::kContextMenu);
+    EXPECT_EQ(tk.shownMenus[0].second, (toolkit::Point{120, 85}));
+    EXPECT_LT(tk.callIndex("showPopupMenu 11 0"), tk.callIndex("ownHandler 1 keyboardContextMenu"));
+}
+
+TEST_F(MainWindowTest, EveryControlAndStatusIconHasAGermanAccessibleName) {
+    build();
+    EXPECT_EQ(tk.controls.at(ids::kInputField).accessibleName, "Eingabefeld");
+    EXPECT_EQ(tk.controls.at(ids::kTemplateBox).accessibleName, "Vorlagen");
+    EXPECT_EQ(tk.controls.at(ids::kSpeakButton).accessibleName, "Text sprechen");
+    EXPECT_EQ(tk.controls.at(ids::kStopButton).accessibleName, "Sprache stoppen");
+    EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).accessibleName, "Statusleiste");
+    // The two kinds of status message differ without their pictures.
+    EXPECT_EQ(tk.imageNames.at(ids::kImageWarning), "Warnung");
+    EXPECT_EQ(tk.imageNames.at(ids::kImageReport), "Meldung");
 }
 
 // Window sizes as the user leaves them, with the layout that must follow.

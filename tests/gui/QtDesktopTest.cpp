@@ -1,0 +1,190 @@
+// What a Linux desktop user expects beyond the window itself: the desktop's
+// keys, the context menu at the text cursor from the keyboard, and a status
+// bar that a screen reader announces.
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "tests/gui/QtFixture.h"
+
+namespace vk::toolkit::test {
+namespace {
+
+constexpr int kQuitCommand = 12;
+
+class QtDesktop : public QtToolkitTest {
+  protected:
+    void SetUp() override {
+        QtToolkitTest::SetUp();
+        buildMainWindow();
+        toolkit.addControlShortcut(kMain, ShortcutKey::Escape, kStop);
+        toolkit.addShortcut(kMain, ShortcutKey::CtrlQ, kQuitCommand);
+        toolkit.setText(kField, "Hallo");
+    }
+    QWidget* field() { return widget(kField); }
+    void toEnd() { QTest::keyClick(field(), Qt::Key_End, Qt::ControlModifier); }
+};
+
+TEST_F(QtDesktop, CtrlTabLeavesTheInputFieldWhereTabTypesATab) {
+    field()->setFocus();
+    toEnd();
+    QTest::keyClick(field(), Qt::Key_Tab);
+    EXPECT_EQ(toolkit.text(kField), "Hallo\t");
+    EXPECT_EQ(QApplication::focusWidget(), field());
+
+    QTest::keyClick(field(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), widget(kCombo));
+    EXPECT_EQ(toolkit.text(kField), "Hallo\t");
+
+    // Backwards skips the greyed stop button and wraps round to the speak button.
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), widget(kSpeak));
+    toolkit.setEnabled(kStop, true);
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), widget(kStop));
+    EXPECT_EQ(toolkit.text(kField), "Hallo\t");
+    EXPECT_TRUE(commands(drain()).empty());
+}
+
+TEST_F(QtDesktop, EscapeStopsAndCtrlQQuitsFromEveryControlOnlyInTheActiveMainWindow) {
+    toolkit.setEnabled(kStop, false);  // Escape stops also while the button is greyed
+    for (int control : {kField, kCombo, kSpeak}) {
+        SCOPED_TRACE(control);
+        widget(control)->setFocus();
+        drain();
+        QTest::keyClick(widget(control), Qt::Key_Escape);
+        auto events = drain();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, EventKind::Control);
+        EXPECT_EQ(events[0].id, kStop);
+        QTest::keyClick(widget(control), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(commands(drain()), std::vector<int>{kQuitCommand});
+        // With other modifiers they are keys of the control.
+        QTest::keyClick(widget(control), Qt::Key_Escape, Qt::ShiftModifier);
+        QTest::keyClick(widget(control), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(drain().empty());
+    }
+    EXPECT_EQ(toolkit.text(kField), "Hallo");
+
+    ASSERT_TRUE(toolkit.openWindow({kInfo, "Information", {300, 160}, kMain, WindowStyle::Dialog}));
+    ASSERT_TRUE(
+        toolkit.createControl(kInfo, {31, ControlKind::PushButton, {5, 129, 80, 25}, "OK"}));
+    QWidget* info = toolkit.windowWidget(kInfo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == info; }));
+    drain();
+    QTest::keyClick(widget(31), Qt::Key_Escape);
+    QTest::keyClick(widget(31), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_NE(toolkit.windowWidget(kInfo), nullptr);  // Escape does not close it either
+}
+
+TEST_F(QtDesktop, MenuItemsShowTheirKeysWhichFireOnce) {
+    QMenu* lesen = top()->findChild<QMenuBar*>()->actions()[0]->menu();
+    EXPECT_EQ(lesen->actions()[1]->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(lesen->actions()[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(lesen->actions()[3]->text(), "&Beenden");
+    QTest::keyClick(field(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(field(), Qt::Key_F5);
+    EXPECT_EQ(commands(drain()), (std::vector<int>{kQuitCommand, kF5Command}));
+}
+
+TEST_F(QtDesktop, KeyboardContextMenuComesAtTheTextCursorOnce) {
+    std::vector<std::pair<Message, QPoint>> requests;
+    MessageHandler previous = toolkit.replaceMessageHandler(
+        kField, [&](int window, Message message, std::intptr_t a, std::intptr_t b) {
+            requests.emplace_back(message, QPoint(int(a), int(b)));
+            return previous(window, message, a, b);
+        });
+    toolkit.setText(kField, "eins\r\nzwei drei");
+    field()->setFocus();
+    toEnd();
+    QCursor::setPos(top()->mapToGlobal(QPoint(2, 2)));  // the mouse is elsewhere
+    const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(cursor.isValid());
+    ASSERT_GT(cursor.top(), 5);  // on the second line, not at the field's corner
+    const QPoint expected = field()->mapToGlobal(cursor.bottomLeft());
+
+    QTest::keyClick(field(), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(field(), Qt::Key_Menu);
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& [message, at] : requests) {
+        EXPECT_EQ(message, Message::KeyboardContextMenu);
+        EXPECT_EQ(at, expected);
+    }
+    EXPECT_EQ(toolkit.text(kField), "eins\r\nzwei drei");  // no key reached the text
+
+    // On another control those keys ask nothing of the field.
+    requests.clear();
+    widget(kSpeak)->setFocus();
+    QTest::keyClick(widget(kSpeak), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(widget(kSpeak), Qt::Key_Menu);
+    EXPECT_TRUE(requests.empty());
+}
+
+// That each message is raised as shown anew (what Orca speaks) needs a real
+// accessibility bridge: tests/e2e/accessibility.sh listens to it over AT-SPI.
+TEST_F(QtDesktop, StatusMessagesAreNotificationsAndTheIconSaysTheirKind) {
+    toolkit.addImage(kWarnIcon, picture(16, 16, 200, 0, 0));
+    toolkit.addImage(kReportIcon, picture(16, 16, 0, 200, 0));
+    toolkit.setImageAccessibleName(kWarnIcon, "Warnung");
+    toolkit.setImageAccessibleName(kReportIcon, "Meldung");
+    auto fields = toolkit.statusBarWidget(kStatus)->findChildren<QLabel*>();
+    ASSERT_EQ(fields.size(), 2);
+    QLabel* icon = fields[0]->x() < fields[1]->x() ? fields[0] : fields[1];
+    QLabel* message = icon == fields[0] ? fields[1] : fields[0];
+    auto role = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };
+    auto name = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(role(message), QAccessible::Notification);
+    EXPECT_EQ(name(message), "Willkommen in Vokarion 1.6");
+
+    const struct {
+        int icon;
+        const char* text;
+        const char* kind;
+    } posts[] = {
+        {kWarnIcon, "Im Eingabefeld befinden sich keine Inhalte", "Warnung"},
+        {kReportIcon,
+         "[09:05:03] Datei ge\xF6"
+         "ffnet",
+         "Meldung"},
+    };
+    for (const auto& post : posts) {
+        SCOPED_TRACE(post.text);
+        toolkit.setStatusIcon(kStatus, 0, post.icon);
+        toolkit.setStatusText(kStatus, 1, post.text);
+        EXPECT_EQ(role(icon), QAccessible::Graphic);
+        EXPECT_EQ(name(icon), post.kind);
+        EXPECT_EQ(name(message), QString::fromLatin1(post.text));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Description),
+                  post.kind);
+    }
+
+    toolkit.setStatusIcon(kStatus, 0, 0);
+    EXPECT_EQ(name(icon), "");
+}
+
+TEST_F(QtDesktop, TypedTextTheCodePageLacksArrivesBestFit) {
+    toolkit.setText(kField, "");
+    field()->setFocus();
+    for (QChar c : QString::fromUtf8("Erdős → Łódź ≈ 5")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field(), &press);
+    }
+    QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                    QString::fromUtf8(" \U0001F600"));
+    QApplication::sendEvent(field(), &emoji);
+    EXPECT_EQ(toolkit.text(kField),
+              "Erdos -> L\xF3"
+              "dz ~ 5 ?");
+}
+
+}  // namespace
+}  // namespace vk::toolkit::test
