@@ -134,6 +134,33 @@ void ScriptedToolkit::userPick(int id, int position) {
     queue({EventKind::Control, c->window, id, {}});
 }
 
+void ScriptedToolkit::userDrop(int id, int controlId,
+                               const std::vector<std::filesystem::path>& files,
+                               const std::optional<std::string>& text) {
+    // Files before text, of what the target takes.
+    auto take = [&](const std::set<DropKind>& accepted) {
+        DropData data;
+        if (accepted.count(DropKind::Files) && !files.empty()) {
+            data.kind = DropKind::Files;
+            data.files = files;
+        } else if (accepted.count(DropKind::Text) && text) {
+            data.kind = DropKind::Text;
+            data.text = crlfLines(*text);
+        }
+        return data;
+    };
+    if (Control* c = control(controlId, ControlKind::InputField); c && c->window == id) {
+        if (DropData data = take(c->drops); data.kind != DropKind::None) {
+            queue({EventKind::ControlDrop, id, controlId, std::move(data)});
+            return;
+        }
+    }
+    if (Window* w = window(id)) {
+        if (DropData data = take(w->drops); data.kind != DropKind::None)
+            queue({EventKind::WindowDrop, id, 0, std::move(data)});
+    }
+}
+
 std::intptr_t ScriptedToolkit::sendContextMenu(int id) {
     auto& c = control(id);
     return c.handler ? c.handler(c.window, Message::ContextMenu, 0, 0) : 0;
@@ -432,7 +459,17 @@ bool ScriptedToolkit::createMenuBar(int id, int menu, const std::vector<MenuTitl
 
 void ScriptedToolkit::showPopupMenu(int menu, int window, Point screenPosition) {
     record("showPopupMenu " + num(menu) + " " + num(window));
-    if (popupMenus.count(menu)) shownMenus.emplace_back(menu, screenPosition);
+    auto popup = popupMenus.find(menu);
+    if (popup == popupMenus.end()) return;
+    shownMenus.emplace_back(menu, screenPosition);
+    if (popupChoices.empty()) return;
+    std::string choice = std::move(popupChoices.front());
+    popupChoices.pop_front();
+    for (const MenuItem& item : popup->second)
+        if (item.command != 0 && item.text == choice) {
+            queue({EventKind::Menu, window, item.command, {}});
+            return;
+        }
 }
 
 void ScriptedToolkit::addShortcut(int id, ShortcutKey key, int command) {
@@ -488,6 +525,15 @@ void ScriptedToolkit::setStatusIcon(int id, int field, int imageId) {
         return;
     bar->second.icons[field] = imageId;
     bar->second.texts.erase(field);
+}
+
+bool ScriptedToolkit::statusShowsPicture(int id, int field) const {
+    // 0 or an image never added leaves the field empty.
+    auto bar = statusBars.find(id);
+    if (bar == statusBars.end()) return false;
+    auto icon = bar->second.icons.find(field);
+    return icon != bar->second.icons.end() &&
+           (images.count(icon->second) || iconImages.count(icon->second));
 }
 
 void ScriptedToolkit::acceptWindowDrops(int id, DropKind kind) {

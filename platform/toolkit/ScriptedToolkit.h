@@ -86,6 +86,9 @@ class ScriptedToolkit final : public Toolkit {
     std::map<int, StatusBar> statusBars;
     std::vector<Box> boxes;
     std::vector<std::pair<int, Point>> shownMenus;  // menu id, screen position
+    // What the user picks in the popup menus shown next, by item text, one per
+    // menu; with none left (or a text the menu lacks) the menu closes unused.
+    std::deque<std::string> popupChoices;
     std::string clipboard;
     bool released = false;
     int eventsTaken = 0;
@@ -126,10 +129,17 @@ class ScriptedToolkit final : public Toolkit {
     void userChoose(int window, const std::string& itemText);  // a menu bar item
     void userClick(int control);
     void userPick(int control, int position);  // an entry of a drop-down list
+    // Drops files and/or a text on a control (-1: on the window itself). A
+    // control that takes none of it leaves the drop to its window.
+    void userDrop(int window, int control, const std::vector<std::filesystem::path>& files,
+                  const std::optional<std::string>& text);
     // Sends a context-menu request to a control's message handler.
     std::intptr_t sendContextMenu(int control);
     // The same asked for from the keyboard, with the text cursor's screen position.
     std::intptr_t sendKeyboardContextMenu(int control, Point textCursor);
+    // Whether a status field shows a picture: `icons` keeps the image id the
+    // program asked for, which shows only when that image was added.
+    bool statusShowsPicture(int bar, int field) const;
     bool hasCall(const std::string& call) const;
     std::size_t callIndex(const std::string& call) const;  // npos when absent
 

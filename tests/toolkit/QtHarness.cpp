@@ -1,6 +1,8 @@
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -8,10 +10,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtToolkit.h"
@@ -19,6 +25,26 @@
 
 namespace vk::toolkit::test {
 namespace {
+
+// Runs `step` from Qt's event loop (where a modal box, dialog or menu runs
+// its own) every few milliseconds until it returns true; never once the
+// Poll is gone, so the step may use the caller's locals.
+class Poll {
+  public:
+    explicit Poll(std::function<bool()> step) { schedule(over_, std::move(step), 0); }
+    ~Poll() { *over_ = true; }
+    Poll(const Poll&) = delete;
+    Poll& operator=(const Poll&) = delete;
+
+  private:
+    static void schedule(std::shared_ptr<bool> over, std::function<bool()> step, int tries) {
+        QTimer::singleShot(tries == 0 ? 0 : 10, [over, step = std::move(step), tries]() mutable {
+            if (*over || step() || tries > 500) return;
+            schedule(over, std::move(step), tries + 1);
+        });
+    }
+    std::shared_ptr<bool> over_ = std::make_shared<bool>(false);
+};
 
 class QtHarness final : public Harness {
   public:
@@ -98,16 +124,57 @@ class QtHarness final : public Harness {
         QCoreApplication::processEvents();
     }
 
+    void drop(int window, int control, const std::vector<std::filesystem::path>& files,
+              const std::optional<std::string>& text) override {
+        QWidget* target = control < 0 ? tk_.windowWidget(window) : tk_.controlWidget(control);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+        if (!target) return;
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const auto& file : files)
+            urls.append(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
+        if (!urls.isEmpty()) mime.setUrls(urls);
+        if (text) mime.setText(qt::fromWin1252(*text));
+        // As Qt's drag manager does: the drag goes up from the widget under
+        // the pointer until one takes it, and the drop goes where it was taken.
+        QPoint at = target->rect().center();
+        for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            QPoint here = target->mapTo(w, at);
+            QDragEnterEvent enter(here, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            if (!w->acceptDrops()) continue;
+            QApplication::sendEvent(w, &enter);
+            if (!enter.isAccepted()) continue;
+            QDropEvent dropped(here, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &dropped);
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void choosePopupItem(int menu, int window, const std::string& itemText) override {
+        Poll poll([&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup) return false;
+            QString wanted = qt::fromWin1252(itemText);
+            for (QAction* item : popup->actions())
+                if (!itemText.empty() && !item->isSeparator() && item->text() == wanted) {
+                    popup->setActiveAction(item);
+                    QTest::keyClick(popup, Qt::Key_Return);
+                    return true;
+                }
+            popup->close();
+            return true;
+        });
+        tk_.showPopupMenu(menu, window, {100, 100});
+        QCoreApplication::processEvents();
+    }
+
     ShownBox showBox(int owner, const std::string& caption, const std::string& text,
                      MessageIcon icon) override {
         ShownBox shown{-1, "(no box)", {}, icon};
-        int tries = 0;
-        std::function<void()> answer = [&] {
+        Poll poll([&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                if (++tries < 500) QTimer::singleShot(10, answer);
-                return;
-            }
+            if (!box) return false;
             shown.owner = -1;
             for (int window = 0; window < 64; ++window)
                 if (box->parentWidget() && box->parentWidget() == tk_.windowWidget(window))
@@ -117,34 +184,26 @@ class QtHarness final : public Harness {
             shown.icon = box->icon() == QMessageBox::Critical ? MessageIcon::Error
                                                               : MessageIcon::Information;
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-        };
-        QTimer::singleShot(0, answer);
+            return true;
+        });
         tk_.messageBox(owner, caption, text, icon);
         return shown;
     }
 
     std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& spec,
                                      const std::filesystem::path& answer) override {
-        int tries = 0;
-        std::function<void()> act = [&] {
+        Poll poll([&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (++tries < 500) QTimer::singleShot(10, act);
-                return;
-            }
-            if (answer.empty()) {
-                dialog->reject();
-                return;
-            }
+            if (!dialog) return false;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name) {
+            if (answer.empty() || !name) {
                 dialog->reject();
-                return;
+                return true;
             }
             name->setText(QFile::decodeName(answer.c_str()));
             QTest::keyClick(name, Qt::Key_Return);
-        };
-        QTimer::singleShot(0, act);
+            return true;
+        });
         return save ? tk_.saveFileDialog(owner, spec) : tk_.openFileDialog(owner, spec);
     }
 
@@ -159,6 +218,11 @@ class QtHarness final : public Harness {
         if (field < 0 || field >= all.size()) return {};
         // The whole text, as a screen reader reads it (the field shows one line of it).
         return qt::toWin1252Lines(all[field]->accessibleName());
+    }
+
+    bool statusShowsPicture(int bar, int field) override {
+        auto all = fields(bar);
+        return field >= 0 && field < all.size() && !all[field]->pixmap().isNull();
     }
 
   private:

@@ -25,6 +25,16 @@ class ScriptedHarness final : public Harness {
     void click(int control) override { tk_.userClick(control); }
     void pick(int control, int position) override { tk_.userPick(control, position); }
 
+    void drop(int window, int control, const std::vector<std::filesystem::path>& files,
+              const std::optional<std::string>& text) override {
+        tk_.userDrop(window, control, files, text);
+    }
+    void choosePopupItem(int menu, int window, const std::string& itemText) override {
+        if (!itemText.empty()) tk_.popupChoices.push_back(itemText);
+        tk_.showPopupMenu(menu, window, {100, 100});
+        tk_.popupChoices.clear();
+    }
+
     ShownBox showBox(int owner, const std::string& caption, const std::string& text,
                      MessageIcon icon) override {
         std::size_t before = tk_.boxes.size();
@@ -49,6 +59,10 @@ class ScriptedHarness final : public Harness {
         if (it == tk_.statusBars.end()) return {};
         auto text = it->second.texts.find(field);
         return text == it->second.texts.end() ? std::string() : text->second;
+    }
+
+    bool statusShowsPicture(int bar, int field) override {
+        return tk_.statusShowsPicture(bar, field);
     }
 
   private:

@@ -423,6 +423,27 @@ TEST_P(ToolkitContract, StatusBarAlongTheBottomWithFixedFields) {
     EXPECT_EQ(h->statusText(kStatus, 1), "");
 }
 
+TEST_P(ToolkitContract, StatusFieldShowsThePictureOfAnImageThatExists) {
+    openMain();
+    ASSERT_TRUE(tk().createStatusBar(kMain, kStatus));
+    tk().setStatusFields(kStatus, {20, 405});
+    ASSERT_TRUE(tk().addIconImage(8, resources::reportIcon()));
+    ASSERT_TRUE(tk().addImage(5, picture(190, 50)));
+    struct Step {
+        int image;
+        bool shown;
+    };
+    for (Step step :
+         {Step{8, true}, Step{0, false}, Step{5, true}, Step{99, false}, Step{8, true}}) {
+        SCOPED_TRACE(testing::Message() << "image " << step.image);
+        tk().setStatusIcon(kStatus, 0, step.image);
+        EXPECT_EQ(h->statusShowsPicture(kStatus, 0), step.shown);
+    }
+    tk().setStatusIcon(kStatus, 2, 8);  // no such field
+    EXPECT_FALSE(h->statusShowsPicture(kStatus, 2));
+    EXPECT_FALSE(h->statusShowsPicture(kStatus, 1));
+}
+
 TEST_P(ToolkitContract, ShortcutsRaiseTheirCommandsInTheirWindow) {
     openMain();
     ASSERT_TRUE(tk().openWindow({kInfo, "Information", {300, 200}, kMain, WindowStyle::Dialog}));
@@ -472,6 +493,58 @@ TEST_P(ToolkitContract, MenuBarTakesItsHeightAndRaisesItsCommands) {
     EXPECT_EQ(count(events, EventKind::Menu, kMain, 12), 1);
     EXPECT_EQ(count(events, EventKind::Menu, kMain, 28), 1);
     EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_P(ToolkitContract, PopupMenuRaisesTheCommandForTheWindowItWasShownFor) {
+    openMain();
+    ASSERT_TRUE(tk().openWindow({kInfo, "Information", {300, 200}, kMain, WindowStyle::Dialog}));
+    ASSERT_TRUE(tk().createPopupMenu(kPopup, {{20, "&Ausschneiden"}, {0, ""}, {23, "&Alles"}}));
+    h->drain();
+    h->choosePopupItem(kPopup, kMain, "&Alles");
+    h->choosePopupItem(kPopup, kInfo, "&Ausschneiden");
+    h->choosePopupItem(kPopup, kMain, "");  // closed unused
+    h->choosePopupItem(kUnknown, kMain, "&Alles");
+    std::vector<Event> events = h->drain();
+    EXPECT_EQ(count(events, EventKind::Menu, kMain, 23), 1);
+    EXPECT_EQ(count(events, EventKind::Menu, kInfo, 20), 1);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_P(ToolkitContract, DropsGoToTheTargetThatTakesTheirKind) {
+    namespace fs = std::filesystem;
+    openMain();
+    const std::vector<fs::path> files = {
+        "/tmp/Gr\xC3\xBC\xC3\x9F"
+        "e.txt",
+        "/tmp/zwei.txt"};
+    const std::string text = "Hallo\nWelt \x80";
+    // Nothing taken yet.
+    h->drop(kMain, kField, files, text);
+    h->drop(kMain, -1, files, text);
+    EXPECT_TRUE(h->drain().empty());
+
+    tk().acceptControlDrops(kField, DropKind::Text);
+    tk().acceptWindowDrops(kMain, DropKind::Files);
+    h->drop(kMain, kField, {}, text);
+    h->drop(kMain, kField, files, {});  // the field takes no files: its window does
+    h->drop(kMain, -1, {}, text);       // the window takes no text
+    tk().acceptControlDrops(kField, DropKind::Files);
+    h->drop(kMain, kField, files, text);  // files before text
+    std::vector<Event> events = h->drain();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, EventKind::ControlDrop);
+    EXPECT_EQ(events[0].window, kMain);
+    EXPECT_EQ(events[0].id, kField);
+    EXPECT_EQ(events[0].drop.kind, DropKind::Text);
+    EXPECT_EQ(events[0].drop.text, "Hallo\r\nWelt \x80");
+    EXPECT_EQ(events[1].kind, EventKind::WindowDrop);
+    EXPECT_EQ(events[1].window, kMain);
+    EXPECT_EQ(events[1].drop.kind, DropKind::Files);
+    EXPECT_EQ(events[1].drop.files, files);
+    EXPECT_EQ(events[2].kind, EventKind::ControlDrop);
+    EXPECT_EQ(events[2].drop.kind, DropKind::Files);
+    EXPECT_EQ(events[2].drop.files, files);
+    EXPECT_EQ(tk().text(kField), "");  // a drop inserts nothing by itself
 }
 
 TEST_P(ToolkitContract, MessageBoxShowsWhatItWasGiven) {

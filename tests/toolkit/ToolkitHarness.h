@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ class Harness {
     virtual void click(int control) = 0;
     // Picks the entry of a drop-down list with the keyboard.
     virtual void pick(int control, int position) = 0;
+    // Drags files and/or a text (Windows-1252) onto a control, or with
+    // control -1 onto the window, and drops them with the copy action.
+    virtual void drop(int window, int control, const std::vector<std::filesystem::path>& files,
+                      const std::optional<std::string>& text) = 0;
+    // Shows a popup menu and picks the item with this text; an empty text
+    // closes the menu unused.
+    virtual void choosePopupItem(int menu, int window, const std::string& itemText) = 0;
     // Shows a message box and presses its OK button; what the box showed.
     virtual ShownBox showBox(int owner, const std::string& caption, const std::string& text,
                              MessageIcon icon) = 0;
@@ -51,6 +59,7 @@ class Harness {
     // What the status bar's fields show: their widths and a field's text.
     virtual std::vector<int> statusWidths(int bar) = 0;
     virtual std::string statusText(int bar, int field) = 0;
+    virtual bool statusShowsPicture(int bar, int field) = 0;
 };
 
 struct HarnessMaker {
