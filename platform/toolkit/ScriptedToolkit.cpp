@@ -161,15 +161,17 @@ void ScriptedToolkit::userDrop(int id, int controlId,
     }
 }
 
+// Only the input field has messages.
 std::intptr_t ScriptedToolkit::sendContextMenu(int id) {
-    auto& c = control(id);
-    return c.handler ? c.handler(c.window, Message::ContextMenu, 0, 0) : 0;
+    Control* c = control(id, ControlKind::InputField);
+    return c && c->handler ? c->handler(c->window, Message::ContextMenu, 0, 0) : 0;
 }
 
 std::intptr_t ScriptedToolkit::sendKeyboardContextMenu(int id, Point textCursor) {
-    auto& c = control(id);
-    return c.handler ? c.handler(c.window, Message::KeyboardContextMenu, textCursor.x, textCursor.y)
-                     : 0;
+    Control* c = control(id, ControlKind::InputField);
+    return c && c->handler
+               ? c->handler(c->window, Message::KeyboardContextMenu, textCursor.x, textCursor.y)
+               : 0;
 }
 
 bool ScriptedToolkit::hasCall(const std::string& call) const {
@@ -477,6 +479,7 @@ void ScriptedToolkit::addShortcut(int id, ShortcutKey key, int command) {
     Window* w = window(id);
     if (!w) return;
     w->shortcuts[key] = command;
+    w->controlShortcuts.erase(key);  // a key does one thing: the last one given
     shortcuts[key] = command;
 }
 
@@ -485,6 +488,7 @@ void ScriptedToolkit::addControlShortcut(int id, ShortcutKey key, int control) {
     Window* w = window(id);
     if (!w) return;
     w->controlShortcuts[key] = control;
+    w->shortcuts.erase(key);
     controlShortcuts[key] = control;
 }
 

@@ -2,6 +2,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -81,7 +82,12 @@ class QtHarness final : public Harness {
         if (!top || !activate(top)) return;
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != top) target = top;
-        QTest::keyClick(target, key == ShortcutKey::F5 ? Qt::Key_F5 : Qt::Key_Return);
+        switch (key) {
+            case ShortcutKey::F5: QTest::keyClick(target, Qt::Key_F5); break;
+            case ShortcutKey::Enter: QTest::keyClick(target, Qt::Key_Return); break;
+            case ShortcutKey::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
+            case ShortcutKey::CtrlQ: QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier); break;
+        }
         QCoreApplication::processEvents();
     }
 
@@ -166,6 +172,22 @@ class QtHarness final : public Harness {
             return true;
         });
         tk_.showPopupMenu(menu, window, {100, 100});
+        QCoreApplication::processEvents();
+    }
+
+    void requestContextMenu(int control, bool fromKeyboard) override {
+        QWidget* widget = tk_.controlWidget(control);
+        if (!widget || !activate(widget->window())) return;
+        if (fromKeyboard) {
+            widget->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(widget, Qt::Key_Menu);
+        } else {
+            QWidget* target = widget;
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) target = area->viewport();
+            QPoint at = target->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+        }
         QCoreApplication::processEvents();
     }
 

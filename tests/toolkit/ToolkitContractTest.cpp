@@ -466,6 +466,49 @@ TEST_P(ToolkitContract, ShortcutsRaiseTheirCommandsInTheirWindow) {
     EXPECT_EQ(count(h->drain(), EventKind::Menu, kMain, 19), 0);
 }
 
+TEST_P(ToolkitContract, ControlShortcutsRaiseTheControlsEventAlsoWhileItIsDisabled) {
+    openMain();
+    tk().addControlShortcut(kMain, ShortcutKey::Escape, kButton);
+    tk().addShortcut(kMain, ShortcutKey::CtrlQ, 12);
+    h->drain();
+    h->pressKey(kMain, ShortcutKey::Escape);
+    tk().setEnabled(kButton, false);
+    h->pressKey(kMain, ShortcutKey::Escape);
+    h->pressKey(kMain, ShortcutKey::CtrlQ);
+    std::vector<Event> events = h->drain();
+    EXPECT_EQ(count(events, EventKind::Control, kMain, kButton), 2);
+    EXPECT_EQ(count(events, EventKind::Menu, kMain, 12), 1);
+    EXPECT_EQ(events.size(), 3u);
+
+    // A key does what it was given last.
+    tk().addShortcut(kMain, ShortcutKey::Escape, 17);
+    h->pressKey(kMain, ShortcutKey::Escape);
+    tk().addControlShortcut(kMain, ShortcutKey::CtrlQ, kImage);
+    h->pressKey(kMain, ShortcutKey::CtrlQ);
+    events = h->drain();
+    EXPECT_EQ(count(events, EventKind::Menu, kMain, 17), 1);
+    EXPECT_EQ(count(events, EventKind::Control, kMain, kImage), 1);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_P(ToolkitContract, OnlyTheInputFieldHearsContextMenuRequests) {
+    openMain();
+    std::vector<std::pair<int, Message>> heard;
+    for (int control : {kField, kButton, kList}) {
+        tk().replaceMessageHandler(
+            control, [&heard](int window, Message message, std::intptr_t, std::intptr_t) {
+                heard.emplace_back(window, message);
+                return std::intptr_t{0};
+            });
+    }
+    for (int control : {kField, kButton, kList}) {
+        h->requestContextMenu(control, false);
+        h->requestContextMenu(control, true);
+    }
+    EXPECT_EQ(heard, (std::vector<std::pair<int, Message>>{{kMain, Message::ContextMenu},
+                                                           {kMain, Message::KeyboardContextMenu}}));
+}
+
 TEST_P(ToolkitContract, MenuBarTakesItsHeightAndRaisesItsCommands) {
     openMain();
     EXPECT_GT(tk().menuBarHeight(), 0);
