@@ -2,8 +2,6 @@
 // Text files and the input field: opening (the open-file dialog or a dropped
 // file), dropped text, and saving the input field.
 #include <filesystem>
-#include <string>
-#include <string_view>
 
 #include "platform/toolkit/Toolkit.h"
 
@@ -22,11 +20,5 @@ void SaveInput(toolkit::Toolkit& toolkit);
 // A drop onto the main window or the input field: one file opens as in mode
 // 1, several change nothing; text replaces the input field's whole text.
 void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop);
-
-// The text a file with these bytes loads: every line appended after one blank.
-// Lines end at CR LF, LF, CR or a zero byte; a line end at the very end opens
-// no further line. A UTF-8 file (byte-order mark, or valid UTF-8 with a
-// multi-byte sequence) is brought into Windows-1252 first.
-std::string LoadedText(std::string_view bytes);
 
 }  // namespace vk::textfiles

@@ -37,8 +37,7 @@ constexpr char32_t kNCount = kVCount * kTCount, kSCount = kLCount * kNCount;
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kFirstMark = 0x300;  // nothing below combines or is combined with
 
-std::uint8_t combiningClass(char32_t c) {
-    if (c < kFirstMark) return 0;
+std::uint8_t tableClass(char32_t c) {
     auto it = std::upper_bound(std::begin(kCombiningRanges), std::end(kCombiningRanges), c,
                                [](char32_t v, const CombiningRange& r) { return v < r.first; });
     if (it == std::begin(kCombiningRanges)) return 0;
@@ -46,19 +45,52 @@ std::uint8_t combiningClass(char32_t c) {
     return c <= it->last ? it->ccc : 0;
 }
 
+const Decomposition* tableDecomposition(char32_t c) {
+    auto it = std::lower_bound(std::begin(kDecompositions), std::end(kDecompositions), c,
+                               [](const Decomposition& d, char32_t v) { return d.code < v; });
+    return it != std::end(kDecompositions) && it->code == c ? &*it : nullptr;
+}
+
+bool tableSecond(char32_t c) {
+    if (c >= kVBase && c < kVBase + kVCount) return true;
+    if (c > kTBase && c < kTBase + kTCount) return true;
+    for (const Composition& p : kCompositions)
+        if (p.second == c) return true;
+    return false;
+}
+
+// What the tables say of each character of the Basic Multilingual Plane,
+// looked up once: a megabyte of text asks millions of times.
+struct Properties {
+    static constexpr std::uint8_t kDecomposes = 1, kSecond = 2;
+    std::vector<std::uint8_t> ccc = std::vector<std::uint8_t>(0x10000);
+    std::vector<std::uint8_t> flags = std::vector<std::uint8_t>(0x10000);
+    Properties() {
+        for (const CombiningRange& r : kCombiningRanges)
+            for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) ccc[c] = r.ccc;
+        for (const Decomposition& d : kDecompositions)
+            if (d.code < 0x10000) flags[d.code] |= kDecomposes;
+        for (const Composition& p : kCompositions)
+            if (p.second < 0x10000) flags[p.second] |= kSecond;
+        for (char32_t c = kVBase; c < kVBase + kVCount; ++c) flags[c] |= kSecond;
+        for (char32_t c = kTBase + 1; c < kTBase + kTCount; ++c) flags[c] |= kSecond;
+    }
+};
+
+const Properties& properties() {
+    static const Properties table;
+    return table;
+}
+
+std::uint8_t combiningClass(char32_t c) {
+    if (c < kFirstMark) return 0;
+    return c < 0x10000 ? properties().ccc[c] : tableClass(c);
+}
+
 // Characters that can be the second of a composition pair.
 bool isSecond(char32_t c) {
     if (c < kFirstMark) return false;
-    if (c >= kVBase && c < kVBase + kVCount) return true;
-    if (c > kTBase && c < kTBase + kTCount) return true;
-    static const std::vector<char32_t> seconds = [] {
-        std::vector<char32_t> v;
-        for (const Composition& p : kCompositions) v.push_back(p.second);
-        std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end()), v.end());
-        return v;
-    }();
-    return std::binary_search(seconds.begin(), seconds.end(), c);
+    return c < 0x10000 ? (properties().flags[c] & Properties::kSecond) != 0 : tableSecond(c);
 }
 
 char32_t compose(char32_t a, char32_t b) {
@@ -77,9 +109,8 @@ char32_t compose(char32_t a, char32_t b) {
 
 const Decomposition* decomposition(char32_t c) {
     if (c < 0xC0) return nullptr;
-    auto it = std::lower_bound(std::begin(kDecompositions), std::end(kDecompositions), c,
-                               [](const Decomposition& d, char32_t v) { return d.code < v; });
-    return it != std::end(kDecompositions) && it->code == c ? &*it : nullptr;
+    if (c < 0x10000 && !(properties().flags[c] & Properties::kDecomposes)) return nullptr;
+    return tableDecomposition(c);
 }
 
 struct Mark {
@@ -87,12 +118,27 @@ struct Mark {
     std::uint8_t ccc;
 };
 
+// Latin-1 directly, the rest asked of the code page.
+inline char toWin1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return static_cast<char>(c);
+    return static_cast<char>(unicodeToWin1252(c));
+}
+
 // One stretch of decomposed text that nothing before or after can combine
 // with: composed to NFC and written out as Windows-1252.
 void flush(std::vector<Mark>& segment, std::string& out) {
     if (segment.size() == 1) {
-        out += static_cast<char>(unicodeToWin1252(segment[0].code));
+        out += toWin1252(segment[0].code);
     } else if (!segment.empty()) {
+        // A character below the marks comes undecomposed, always first.
+        if (const Decomposition* d =
+                segment[0].code < kFirstMark ? decomposition(segment[0].code) : nullptr) {
+            segment.erase(segment.begin());
+            for (std::uint8_t i = 0; i < d->length; ++i) {
+                const char32_t part = kDecompositionPool[d->offset + i];
+                segment.insert(segment.begin() + i, Mark{part, combiningClass(part)});
+            }
+        }
         // Canonical order: every run of marks sorted by class, keeping equal classes in order.
         for (auto run = segment.begin(); run != segment.end();) {
             if (run->ccc == 0) {
@@ -125,8 +171,7 @@ void flush(std::vector<Mark>& segment, std::string& out) {
             lastClass = m.ccc;
             segment[kept++] = m;
         }
-        for (std::size_t i = 0; i < kept; ++i)
-            out += static_cast<char>(unicodeToWin1252(segment[i].code));
+        for (std::size_t i = 0; i < kept; ++i) out += toWin1252(segment[i].code);
     }
     segment.clear();
 }
@@ -134,10 +179,13 @@ void flush(std::vector<Mark>& segment, std::string& out) {
 // One character from well-formed or ill-formed UTF-8. An ill-formed part is
 // taken as long as it could still continue a character (the maximal
 // ill-formed subpart), so a cut-off character swallows nothing after it.
-char32_t decodeOne(const unsigned char*& s, const unsigned char* end, bool& ok) {
+inline char32_t decodeOne(const unsigned char*& s, const unsigned char* end, bool& ok) {
     const unsigned char lead = *s++;
     ok = true;
     if (lead < 0x80) return lead;
+    // The common case first: a well-formed two-byte character (umlauts).
+    if (lead >= 0xC2 && lead <= 0xDF && s != end && (*s & 0xC0) == 0x80)
+        return char32_t(lead & 0x1F) << 6 | (*s++ & 0x3F);
     std::size_t need;
     unsigned char low = 0x80, high = 0xBF;
     char32_t c;
@@ -206,13 +254,34 @@ std::string utf8TextToWin1252(std::string_view utf8) {
     const auto* end = s + utf8.size();
     std::string out;
     out.reserve(utf8.size());
+
+    // The stretch still open: mostly one starter alone (`pending`), which
+    // goes out as it is once the next starter comes; only when marks follow
+    // does it become a stretch to compose.
+    constexpr char32_t kNone = 0xFFFFFFFF;
+    char32_t pending = kNone;
     std::vector<Mark> segment;
     segment.reserve(32);
-
+    auto close = [&] {
+        if (!segment.empty()) {
+            flush(segment, out);
+        } else if (pending != kNone) {
+            out += toWin1252(pending);
+        }
+        pending = kNone;
+    };
     auto add = [&](char32_t c) {
         const std::uint8_t ccc = combiningClass(c);
         // A starter that combines with nothing before it closes the stretch.
-        if (ccc == 0 && !isSecond(c)) flush(segment, out);
+        if (ccc == 0 && !isSecond(c)) {
+            close();
+            pending = c;
+            return;
+        }
+        if (pending != kNone) {
+            segment.push_back({pending, 0});
+            pending = kNone;
+        }
         segment.push_back({c, ccc});
     };
 
@@ -222,13 +291,20 @@ std::string utf8TextToWin1252(std::string_view utf8) {
             // run may take marks that follow.
             const unsigned char* run = s;
             s = skipAscii(s, end);
-            flush(segment, out);
+            close();
             out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(s - run - 1));
-            segment.push_back({s[-1], 0});
+            pending = s[-1];
             continue;
         }
         bool ok;
         const char32_t c = decodeOne(s, end, ok);
+        if (c < kFirstMark) {
+            // Latin letters stay whole unless a mark follows; only then is
+            // the stretch decomposed.
+            close();
+            pending = c;
+            continue;
+        }
         if (c >= kSBase && c < kSBase + kSCount) {
             const char32_t index = c - kSBase;
             add(kLBase + index / kNCount);
@@ -242,7 +318,7 @@ std::string utf8TextToWin1252(std::string_view utf8) {
             add(c);
         }
     }
-    flush(segment, out);
+    close();
     return out;
 }
 

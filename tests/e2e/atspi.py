@@ -11,6 +11,9 @@
                              line breaks inside them written as \\n
   atspi.py center ROLE       the screen position of the middle of the first
                              object with that role, as "X Y"
+  atspi.py texts TITLE       the names of the labels and buttons inside the
+                             window or dialog with that title, one per line
+  atspi.py entry TITLE       the text of the first text entry in that window
   atspi.py dump              the whole tree
   atspi.py controls TITLE    waits for the window TITLE and prints its labels,
                              links and buttons in tree order, one per line as
@@ -117,6 +120,25 @@ def main():
                 print(box.x + box.width // 2, box.y + box.height // 2)
                 return
         sys.exit("not found: %s %r" % (role, name))
+    elif command == "texts":
+        title = sys.argv[2]
+        for node, _ in walk(app):
+            if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and node.name == title:
+                for child, _ in walk(node):
+                    if child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON) and child.name:
+                        print(child.name)
+                return
+        sys.exit("no window named %r" % title)
+    elif command == "entry":
+        title = sys.argv[2]
+        for node, _ in walk(app):
+            if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and node.name == title:
+                for child, _ in walk(node):
+                    if child.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                        text = child.queryText()
+                        print(text.getText(0, text.characterCount))
+                        return
+        sys.exit("no entry in %r" % title)
     elif command == "find":
         role, name = sys.argv[2], sys.argv[3]
         for node, _ in walk(app):

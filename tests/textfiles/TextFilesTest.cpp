@@ -16,6 +16,7 @@
 #include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/support/Fixtures.h"
+#include "textfiles/TextFile.h"
 #include "textfiles/TextFiles.h"
 
 namespace vk {

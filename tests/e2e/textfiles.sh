@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A UTF-8 text file opened through the real open dialog with real key presses,
+# spoken into a WAV file, and saved under a new name through the save dialog:
+# the file then holds the input field's Windows-1252 bytes.
+#   textfiles.sh VOKARION X11-CLOSE SCREENSHOT
+source "$(dirname "$0")/e2e-lib.sh"
+e2e_enter "$@"
+program=$1 close=$2 screenshot=$3
+
+export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
+wav_samples() { [ -s "$VOKARION_SPEECH_WAV" ] && soxi -s "$VOKARION_SPEECH_WAV" 2>/dev/null || echo 0; }
+wav_settle() {
+    local last=-1
+    for _ in $(seq 100); do
+        samples=$(wav_samples)
+        [ "$samples" = "$last" ] && [ "$samples" != 0 ] && return 0
+        last=$samples
+        sleep 0.2
+    done
+    fail "speech output did not end"
+}
+rms_after() { sox "$VOKARION_SPEECH_WAV" -n trim "${1}s" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+# Opens a file dialog from the menu "Lesen" by its access keys, again if the
+# keys went by before the menu took them.
+open_dialog() {
+    dialog=
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool key --window "$window" alt+l
+        sleep 0.3
+        xdotool key "$1"
+        for _ in $(seq 60); do
+            dialog=$(xdotool search --onlyvisible --name '^Vokarion$' 2>/dev/null | head -n 1)
+            [ -n "$dialog" ] && break 2
+            sleep 0.05
+        done
+        xdotool key Escape
+    done
+    [ -n "$dialog" ] || fail "no file dialog"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+}
+# Types a name into the dialog's file name box until it reads right, then Return.
+type_name() {
+    for _ in 1 2 3; do
+        xdotool key ctrl+a BackSpace
+        LC_ALL=C.UTF-8 xdotool type --delay 80 "$1"
+        e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' entry Vokarion)\" = '$1' ]" && break
+    done
+    [ "$(atspi entry Vokarion)" = "$1" ] || fail "file name box reads '$(atspi entry Vokarion)'"
+    xdotool key Return
+    e2e_until bash -c '[ -z "$(xdotool search --onlyvisible --name "^Vokarion\$" 2>/dev/null)" ]' ||
+        fail "file dialog still open"
+    # Without a window manager nobody hands the focus back.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.3
+}
+
+# UTF-8, decomposed "ö" included, in a file whose name is not Windows-1252 only.
+printf 'Sch\xc3\xb6ne Gr\xc3\xbc\xc3\x9fe\r\naus Ko\xcc\x88ln \xe2\x80\x9ezu Hause\xe2\x80\x9c\n' >"$HOME/Grüße.txt"
+expected=$' Sch\xf6ne Gr\xfc\xdfe aus K\xf6ln \x84zu Hause\x93'
+
+e2e_start "$program"
+wav_settle  # the welcome text
+welcome=$samples
+
+# Lesen > Datei vorlesen...
+open_dialog d
+# What the user sees of it: every label and button in German.
+texts=$(atspi texts Vokarion)
+for german in "Suchen in:" "Dateiname:" "Dateien des Typs:" "Öffnen" "Abbrechen"; do
+    grep -qxF "$german" <<<"${texts//&/}" || fail "dialog lacks '$german': $texts"
+done
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshot" || fail "no screenshot"
+type_name "Grüße.txt"
+
+e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' status | grep -qE '^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\] Datei geöffnet$'" ||
+    fail "status bar reads '$(status_text)'"
+shown=$(printf '%s' "$expected" | iconv -f WINDOWS-1252 -t UTF-8)
+[ "$(atspi input)" = "'$shown'" ] || fail "input field reads $(atspi input)"
+
+xdotool key F5
+e2e_until bash -c "[ \$(soxi -s '$VOKARION_SPEECH_WAV') -gt $welcome ]" || fail "F5 spoke nothing"
+wav_settle
+loudness=$(rms_after "$welcome")
+awk -v r="$loudness" 'BEGIN { exit !(r > 0.01) }' || fail "spoken file is silent (RMS $loudness)"
+
+# Lesen > Eingabe speichern...: a new name, ".txt" is added.
+open_dialog s
+type_name "Kopie"
+e2e_until test -s "$HOME/Kopie.txt" || fail "nothing saved: $(ls -la "$HOME")"
+cmp <(printf '%s' "$expected") "$HOME/Kopie.txt" || fail "saved bytes: $(od -c "$HOME/Kopie.txt")"
+[ ! -e "$HOME/Kopie" ] || fail "saved without .txt too"
+
+"$close" "$window"
+e2e_wait_exit
+[ "$app_status" = 0 ] || fail "exit status $app_status"
+echo "text files end to end: passed ($welcome, $samples samples)"
