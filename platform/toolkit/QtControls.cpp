@@ -231,12 +231,8 @@ void keepSelectionVisible(QWidget* widget) {
 
 }  // namespace
 
-InputField::InputField(QWidget* parent) : QPlainTextEdit(parent) {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setTabChangesFocus(false);
+InputField::InputField(QWidget* parent) : TextArea(parent) {
+    // No wrap, both scroll bars, a sunken frame and Tab as text are the edit's own.
     keepSelectionVisible(this);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -256,11 +252,11 @@ bool InputField::event(QEvent* event) {
             return true;
         }
     } else if (event->type() == QEvent::ApplicationPaletteChange) {
-        bool handled = QPlainTextEdit::event(event);
+        bool handled = TextArea::event(event);
         keepSelectionVisible(this);
         return handled;
     }
-    return QPlainTextEdit::event(event);
+    return TextArea::event(event);
 }
 
 void InputField::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <functional>
 
+#include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/Toolkit.h"
 
 class QAccessibleInterface;
@@ -107,7 +107,7 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
 // Multi-line plain-text edit. Tab types a tab, Shift+Tab moves the focus back;
 // a context-menu request goes to the program's handler and shows no menu of
 // Qt's own; a drop never inserts text by itself.
-class InputField : public QPlainTextEdit {
+class InputField : public TextArea {
     Q_OBJECT
   public:
     explicit InputField(QWidget* parent);

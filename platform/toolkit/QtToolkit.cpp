@@ -13,8 +13,6 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QIdentityProxyModel>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLayout>
@@ -176,24 +174,6 @@ QApplication* application(int argc, char** argv) {
     return app;
 }
 
-// The file list's sizes and dates in German too: Qt's model writes them in
-// the system's locale, whatever the translations say.
-class GermanFileColumns : public QIdentityProxyModel {
-  public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
-            return QIdentityProxyModel::data(index, role);
-        const QModelIndex source = mapToSource(index);
-        const QLocale german(QLocale::German, QLocale::Germany);
-        if (index.column() == 3)
-            return german.toString(files->lastModified(source), "dd.MM.yyyy HH:mm");
-        if (files->isDir(source)) return QString();
-        return german.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
-    }
-};
-
 // Qt's own file dialog rather than the desktop's: it is German through Qt's
 // translations and keeps the settings below on every desktop.
 class FileDialog : public QFileDialog {
@@ -211,7 +191,6 @@ class FileDialog : public QFileDialog {
         if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
             label += QStringLiteral(" (") + pattern + QChar(u')');
         setNameFilter(label);
-        setProxyModel(new GermanFileColumns(this));
         if (!spec.folder.empty()) setDirectory(QFile::decodeName(spec.folder.native().c_str()));
     }
 
@@ -789,8 +768,8 @@ std::string QtToolkit::text(int control) {
     if (!c) return {};
     switch (c->kind) {
         case ControlKind::InputField:
-            return qt::toWin1252Lines(
-                static_cast<QPlainTextEdit*>(c->widget.data())->document()->toRawText());
+            // Converted once per change of the text, not on every read.
+            return static_cast<qt::InputField*>(c->widget.data())->win1252Text();
         case ControlKind::DropDownList: {
             auto* list = static_cast<QComboBox*>(c->widget.data());
             return qt::toWin1252(list->currentData().toString());
@@ -810,7 +789,7 @@ void QtToolkit::setText(int control, const std::string& text) {
     if (!c) return;
     switch (c->kind) {
         case ControlKind::InputField:
-            static_cast<QPlainTextEdit*>(c->widget.data())->setPlainText(fromWin1252Lines(text));
+            static_cast<qt::InputField*>(c->widget.data())->setPlainText(fromWin1252Lines(text));
             break;
         case ControlKind::Label:
             static_cast<QLabel*>(c->widget.data())->setText(fromWin1252Lines(text));
@@ -861,7 +840,7 @@ void QtToolkit::setImage(int control, int imageId) {
 }
 
 void QtToolkit::editCommand(int control, EditCommand command) {
-    auto* field = impl_->widget<QPlainTextEdit>(control, ControlKind::InputField);
+    auto* field = impl_->widget<qt::InputField>(control, ControlKind::InputField);
     if (!field) return;
     switch (command) {
         case EditCommand::Cut: field->cut(); break;

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -16,6 +15,7 @@
 
 #include "app/Program.h"
 #include "platform/image/PngImage.h"
+#include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "resources/Resources.h"
 #include "ids/Ids.h"
@@ -142,7 +142,7 @@ TEST_F(ProgramWindowTest, ContextMenuOnlyFromTheInputField) {
     QTest::qWait(50);
     EXPECT_EQ(shown, 0);
 
-    auto* viewport = static_cast<QPlainTextEdit*>(widget(ids::kInputField))->viewport();
+    auto* viewport = static_cast<toolkit::qt::TextArea*>(widget(ids::kInputField))->viewport();
     QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, {5, 5},
                                viewport->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(viewport, &keyboard);

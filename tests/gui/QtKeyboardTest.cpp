@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "platform/toolkit/QtTextArea.h"
 #include "tests/gui/QtFixture.h"
 
 namespace vk::toolkit::test {
@@ -78,7 +78,7 @@ TEST_F(QtShortcuts, ModifiedKeysReachTheFocusedControl) {
                         {Qt::Key_Return, Qt::AltModifier},
                         {Qt::Key_F5, Qt::ShiftModifier},
                         {Qt::Key_F5, Qt::ControlModifier}};
-    auto* field = widget<QPlainTextEdit>(kField);
+    auto* field = widget<qt::TextArea>(kField);
     for (const Key& key : keys) {
         SCOPED_TRACE(testing::Message() << key.key << " " << key.modifiers);
         field->setFocus();
@@ -166,7 +166,7 @@ TEST_F(QtShortcuts, MenuBarInKeyboardModeKeepsItsEnter) {
 }
 
 TEST_F(QtShortcuts, TabTypesATabAndShiftTabMovesBack) {
-    auto* field = widget<QPlainTextEdit>(kField);
+    auto* field = widget<qt::TextArea>(kField);
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     QTest::keyClick(field, Qt::Key_Tab);
@@ -242,7 +242,7 @@ class QtContextMenu : public QtToolkitTest {
 };
 
 TEST_F(QtContextMenu, FromTheInputFieldByMouseAndKeyboard) {
-    auto* field = widget<QPlainTextEdit>(kField);
+    auto* field = widget<qt::TextArea>(kField);
     request(field->viewport(), QContextMenuEvent::Mouse);
     request(field, QContextMenuEvent::Keyboard);
     ASSERT_EQ(calls.size(), 2u);
@@ -252,7 +252,7 @@ TEST_F(QtContextMenu, FromTheInputFieldByMouseAndKeyboard) {
 }
 
 TEST_F(QtContextMenu, NothingFromAnyOtherWidget) {
-    auto* field = widget<QPlainTextEdit>(kField);
+    auto* field = widget<qt::TextArea>(kField);
     std::vector<QWidget*> others = {widget(kCombo),
                                     widget(kSpeak),
                                     widget(kStop),
@@ -299,7 +299,7 @@ TEST_F(QtContextMenu, HandlerShowsThePopupMenuAndItsChoiceArrivesLater) {
             }
             return chained(window, message, a, b);
         });
-    request(widget<QPlainTextEdit>(kField)->viewport(), QContextMenuEvent::Mouse);
+    request(widget<qt::TextArea>(kField)->viewport(), QContextMenuEvent::Mouse);
     popupSeen = false;  // the program's own menu
     EXPECT_EQ(shown, (std::vector<QString>{"&Eingabefeld leeren", "&Aktuelle Eingabe vorlesen", "-",
                                            "Alles &markieren"}));

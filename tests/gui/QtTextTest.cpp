@@ -9,11 +9,11 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/toolkit/QtTextArea.h"
 #include "tests/gui/QtFixture.h"
 
 namespace vk::toolkit::test {
@@ -25,7 +25,7 @@ class QtTexts : public QtToolkitTest {
         QtToolkitTest::SetUp();
         buildMainWindow();
     }
-    QPlainTextEdit* field() { return widget<QPlainTextEdit>(kField); }
+    qt::TextArea* field() { return widget<qt::TextArea>(kField); }
 };
 
 TEST_F(QtTexts, InputFieldRoundTripsWindows1252AndGivesCrLf) {
@@ -106,7 +106,7 @@ TEST_F(QtTexts, EditCommandsUseTheClipboardWhateverHasTheFocus) {
 
     toolkit.setText(kField, "x");
     toolkit.editCommand(kField, EditCommand::SelectAll);
-    EXPECT_EQ(field()->textCursor().selectedText(), "x");
+    EXPECT_EQ(field()->selectedText(), "x");
 }
 
 TEST_F(QtTexts, LargeTextsPassWhole) {
@@ -172,7 +172,7 @@ TEST_F(QtTexts, DropsBecomeEventsAndInsertNothing) {
 TEST_F(QtTexts, DropTargetsTakeOnlyTheirKinds) {
     ASSERT_TRUE(toolkit.openWindow({5, "Ziele", {300, 200}}));
     ASSERT_TRUE(toolkit.createControl(5, {40, ControlKind::InputField, {0, 0, 200, 100}, ""}));
-    auto* other = widget<QPlainTextEdit>(40);
+    auto* other = widget<qt::TextArea>(40);
     toolkit.setText(40, "bleibt");
     drain();  // the new window's size event
     QMimeData text;

@@ -6,11 +6,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStatusBar>
 
+#include "platform/toolkit/QtTextArea.h"
 #include "tests/gui/QtFixture.h"
 
 namespace vk::toolkit::test {
@@ -247,14 +248,14 @@ TEST_F(QtMainWindow, AccessibleTextAndTooltip) {
 }
 
 TEST_F(QtMainWindow, InputFieldLooksLikeAPlainEditWithoutWrap) {
-    auto* field = widget<QPlainTextEdit>(kField);
-    EXPECT_EQ(field->lineWrapMode(), QPlainTextEdit::NoWrap);
+    auto* field = widget<qt::TextArea>(kField);
+    // No wrap: a long line stays one line and scrolls sideways.
+    toolkit.setText(kField, std::string(2000, 'x') + " Ende");
+    EXPECT_EQ(field->lineCount(), 1);
+    EXPECT_GT(field->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(field->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(field->frameShadow(), QFrame::Sunken);
-    EXPECT_FALSE(field->tabChangesFocus());
-    EXPECT_FALSE(field->isReadOnly());
-    EXPECT_EQ(field->maximumBlockCount(), 0);
     QPalette p = field->palette();
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight),
               p.color(QPalette::Active, QPalette::Highlight));

@@ -4,20 +4,15 @@
 #include <stdlib.h>
 
 #include <QAbstractButton>
-#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +23,7 @@
 
 #include "app/Program.h"
 #include "ids/Ids.h"
+#include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "textfiles/TextFiles.h"
 #include "ui/MainWindow.h"
@@ -167,28 +163,6 @@ TEST_F(QtTextFilesTest, DialogsAreSetUpAsAskedAndGerman) {
     EXPECT_EQ(fs::current_path(), cwd);
 }
 
-TEST_F(QtTextFilesTest, TheFileListShowsSizesAndDatesInGerman) {
-    const fs::path file = dir / "home" / "brief.txt";
-    { std::ofstream(file) << std::string(43, 'x'); }
-    QString size, date;
-    withDialog(false, [&](QFileDialog* d) {
-        auto* proxy = d->proxyModel();
-        ASSERT_NE(proxy, nullptr);
-        auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
-        ASSERT_NE(files, nullptr);
-        const QString path = QString::fromStdString(file.string());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return files->index(path).isValid() && files->size(files->index(path)) == 43; }));
-        QModelIndex row = proxy->mapFromSource(files->index(path));
-        size = row.siblingAtColumn(1).data().toString();
-        date = row.siblingAtColumn(3).data().toString();
-        d->reject();
-    });
-    EXPECT_EQ(size.toStdString(), "43 Bytes");
-    const QDateTime written = QFileInfo(QString::fromStdString(file.string())).lastModified();
-    EXPECT_EQ(date.toStdString(), written.toString("dd.MM.yyyy HH:mm").toStdString());
-}
-
 TEST_F(QtTextFilesTest, DialogsGiveTheFullPathAsTyped) {
     { std::ofstream(dir / "da.txt") << "x"; }
     const QString umlauts = QString::fromUtf8("Grüße ő 😀");
@@ -267,7 +241,7 @@ TEST_F(QtTextFilesTest, RealDropsOnTheWindowAndTheInputField) {
                                                 "e\r\n";
     }
     { std::ofstream(two, std::ios::binary) << "zwei"; }
-    auto* field = qobject_cast<QPlainTextEdit*>(tk.controlWidget(ids::kInputField));
+    auto* field = qobject_cast<toolkit::qt::TextArea*>(tk.controlWidget(ids::kInputField));
     ASSERT_NE(field, nullptr);
     QWidget* targets[] = {tk.windowWidget(ids::kMainWindow), field->viewport()};
     for (QWidget* target : targets) {
