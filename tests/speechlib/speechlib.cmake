@@ -1,7 +1,7 @@
 # The speech library: its units on their own, and the built libSpeech.so
 # loaded by its path, speaking into WAV files (and, where a sound server is
 # running, into that).
-vokarion_test(speechlib_units_test TextChunkerTest.cpp WavOutputTest.cpp)
+vokarion_test(speechlib_units_test TextChunkerTest.cpp WavOutputTest.cpp SpeechSettingsTest.cpp)
 target_link_libraries(speechlib_units_test PRIVATE
     vk_speechlib_core vk_german_normalizer vk_platform_text)
 
@@ -10,6 +10,20 @@ target_compile_definitions(speechlib_library_test PRIVATE
     SPEECH_LIBRARY_PATH="$<TARGET_FILE:Speech>")
 target_link_libraries(speechlib_library_test PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(speechlib_library_test Speech)
+
+# The library in a process of its own, driven step by step; the hostile
+# environment tests run it.
+add_executable(speechlib_probe SpeechProbe.cpp)
+set_target_properties(speechlib_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_compile_definitions(speechlib_probe PRIVATE SPEECH_LIBRARY_PATH="$<TARGET_FILE:Speech>")
+target_link_libraries(speechlib_probe PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(speechlib_probe Speech)
+vokarion_warnings(speechlib_probe)
+
+vokarion_test(speechlib_hostile_test HostileEnvironmentTest.cpp)
+target_compile_definitions(speechlib_hostile_test PRIVATE
+    SPEECH_PROBE_PATH="$<TARGET_FILE:speechlib_probe>")
+add_dependencies(speechlib_hostile_test speechlib_probe)
 
 add_test(NAME speechlib_exports_only_the_entry_points
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Speech>
