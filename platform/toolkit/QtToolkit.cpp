@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLayout>
@@ -174,6 +176,24 @@ QApplication* application(int argc, char** argv) {
     return app;
 }
 
+// The file list's sizes and dates in German too: Qt's model writes them in
+// the system's locale, whatever the translations say.
+class GermanFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        if (index.column() == 3)
+            return german.toString(files->lastModified(source), "dd.MM.yyyy HH:mm");
+        if (files->isDir(source)) return QString();
+        return german.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+    }
+};
+
 // Qt's own file dialog rather than the desktop's: it is German through Qt's
 // translations and keeps the settings below on every desktop.
 class FileDialog : public QFileDialog {
@@ -191,6 +211,7 @@ class FileDialog : public QFileDialog {
         if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
             label += QStringLiteral(" (") + pattern + QChar(u')');
         setNameFilter(label);
+        setProxyModel(new GermanFileColumns(this));
         if (!spec.folder.empty()) setDirectory(QFile::decodeName(spec.folder.native().c_str()));
     }
 

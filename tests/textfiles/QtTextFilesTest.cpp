@@ -4,11 +4,15 @@
 #include <stdlib.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -161,6 +165,28 @@ TEST_F(QtTextFilesTest, DialogsAreSetUpAsAskedAndGerman) {
             EXPECT_FALSE(seen.texts.contains(QString::fromUtf8(english))) << english;
     }
     EXPECT_EQ(fs::current_path(), cwd);
+}
+
+TEST_F(QtTextFilesTest, TheFileListShowsSizesAndDatesInGerman) {
+    const fs::path file = dir / "home" / "brief.txt";
+    { std::ofstream(file) << std::string(43, 'x'); }
+    QString size, date;
+    withDialog(false, [&](QFileDialog* d) {
+        auto* proxy = d->proxyModel();
+        ASSERT_NE(proxy, nullptr);
+        auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+        ASSERT_NE(files, nullptr);
+        const QString path = QString::fromStdString(file.string());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return files->index(path).isValid() && files->size(files->index(path)) == 43; }));
+        QModelIndex row = proxy->mapFromSource(files->index(path));
+        size = row.siblingAtColumn(1).data().toString();
+        date = row.siblingAtColumn(3).data().toString();
+        d->reject();
+    });
+    EXPECT_EQ(size.toStdString(), "43 Bytes");
+    const QDateTime written = QFileInfo(QString::fromStdString(file.string())).lastModified();
+    EXPECT_EQ(date.toStdString(), written.toString("dd.MM.yyyy HH:mm").toStdString());
 }
 
 TEST_F(QtTextFilesTest, DialogsGiveTheFullPathAsTyped) {
