@@ -1,0 +1,231 @@
+// The input field's edit against Qt's QPlainTextEdit (no wrap, as the field
+// had it), side by side in one run: setting a text of 1, 10 and 100 MB as one
+// line and as short lines, the first paint after it, a key press and a scroll
+// step in the middle of it, reading it back as the toolkit does for a speak
+// command, and the memory it took above the idle window.
+//
+// Each figure comes from a process of its own (this program started again
+// with --cell), so that one run's memory does not count in the next and a
+// control that takes too long is stopped.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/QtText.h"
+#include "platform/toolkit/QtTextArea.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vk::toolkit::qt::TextArea;
+
+constexpr int kRepeats = 15;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// German-looking Windows-1252 text: one line, or lines of about 80 bytes.
+std::string makeText(std::size_t bytes, bool shortLines) {
+    static const std::string words =
+        "Es ist ein sch\xF6ner Tag, und die Sprachausgabe liest diesen Text vor. "
+        "Gr\xFC\xDF"
+        "e an alle, die \xE4\xF6\xFC und \x80 kennen; dann geht es weiter im Buch. ";
+    std::string text;
+    text.reserve(bytes + 2);
+    std::size_t column = 0;
+    while (text.size() < bytes) {
+        char c = words[text.size() % words.size()];
+        if (shortLines && column >= 78 && c == ' ') {
+            text += "\r\n";
+            column = 0;
+            continue;
+        }
+        text += c;
+        ++column;
+    }
+    return text;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The steps measured on either control.
+struct Control {
+    virtual ~Control() = default;
+    virtual QAbstractScrollArea* widget() = 0;
+    virtual void setText(const QString& text) = 0;
+    virtual void toMiddle() = 0;
+    virtual std::string read() = 0;
+};
+
+struct Plain : Control {
+    QPlainTextEdit edit;
+    Plain() {
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    QAbstractScrollArea* widget() override { return &edit; }
+    void setText(const QString& text) override { edit.setPlainText(text); }
+    void toMiddle() override {
+        QTextCursor c = edit.textCursor();
+        c.setPosition(edit.document()->characterCount() / 2);
+        edit.setTextCursor(c);
+    }
+    std::string read() override {
+        return vk::toolkit::qt::toWin1252Lines(edit.document()->toRawText());
+    }
+};
+
+struct Area : Control {
+    TextArea area;
+    QAbstractScrollArea* widget() override { return &area; }
+    void setText(const QString& text) override { area.setPlainText(text); }
+    void toMiddle() override { area.setCursorPosition(area.toPlainText().size() / 2); }
+    std::string read() override { return area.win1252Text(); }
+};
+
+// One cell: prints "set paint key scroll read memory".
+int runCell(const char* which, bool shortLines, std::size_t megabytes) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int argc = 1;
+    char name[] = "bench_inputfield";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    std::unique_ptr<Control> control;
+    if (std::strcmp(which, "area") == 0)
+        control = std::make_unique<Area>();
+    else
+        control = std::make_unique<Plain>();
+    QAbstractScrollArea* w = control->widget();
+    w->resize(413, 315);
+    w->show();
+    w->setFocus();
+    QCoreApplication::processEvents();
+    w->viewport()->repaint();
+
+    const std::string source = makeText(megabytes * 1000 * 1000, shortLines);
+    const double idle = residentMegabytes();
+    auto start = Clock::now();
+    {
+        // As the toolkit sets it: converted, handed over, the copy let go.
+        QString text = vk::toolkit::qt::fromWin1252Lines(source);
+        control->setText(text);
+    }
+    const double set = msSince(start);
+    start = Clock::now();
+    w->viewport()->repaint();
+    const double paint = msSince(start);
+    const double memory = residentMegabytes() - idle;
+
+    control->toMiddle();
+    QCoreApplication::processEvents();
+    std::vector<double> keys, scrolls;
+    // Fewer repeats where one takes seconds: the median of what fits in 5 s.
+    auto more = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double t : v) sum += t;
+        return v.size() < static_cast<std::size_t>(kRepeats) && (v.empty() || sum < 5000);
+    };
+    while (more(keys)) {
+        start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(w, &release);
+        w->viewport()->repaint();
+        keys.push_back(msSince(start));
+    }
+    QScrollBar* bar = shortLines ? w->verticalScrollBar() : w->horizontalScrollBar();
+    for (int i = 0; more(scrolls); ++i) {
+        start = Clock::now();
+        bar->triggerAction(i % 2 ? QAbstractSlider::SliderPageStepSub
+                                 : QAbstractSlider::SliderPageStepAdd);
+        w->viewport()->repaint();
+        scrolls.push_back(msSince(start));
+    }
+    control->read();  // the first read after a change may convert
+    std::vector<double> reads;
+    while (reads.size() < 5) {
+        start = Clock::now();
+        std::string text = control->read();
+        reads.push_back(msSince(start));
+        if (text.size() < source.size()) return 1;
+    }
+    std::printf("%.1f %.1f %.2f %.2f %.2f %.0f\n", set, paint, median(keys), median(scrolls),
+                median(reads), memory);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--cell") == 0)
+        return runCell(argv[2], std::strcmp(argv[3], "short") == 0,
+                       std::strtoul(argv[4], nullptr, 10));
+    // bench_inputfield [seconds]: how long one cell may take (default 120).
+    const int limit = argc > 1 ? std::atoi(argv[1]) : 120;
+    QCoreApplication app(argc, argv);
+    std::printf(
+        "Input field: QPlainTextEdit (Qt) against TextArea (ours), offscreen, %d x 413 x "
+        "315 px\n",
+        kRepeats);
+    std::printf("times in ms (key, scroll, read: median), memory in MB above the idle window\n\n");
+    std::printf("%-12s %6s %-8s %10s %9s %8s %8s %8s %8s\n", "text", "MB", "edit", "set text",
+                "1st paint", "key", "scroll", "read", "memory");
+    for (const char* shape : {"one", "short"}) {
+        for (int mb : {1, 10, 100}) {
+            for (const char* which : {"plain", "area"}) {
+                QProcess cell;
+                cell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                cell.start(QCoreApplication::applicationFilePath(),
+                           {"--cell", which, shape, QString::number(mb)});
+                QString line;
+                if (!cell.waitForFinished(limit * 1000)) {
+                    cell.kill();
+                    cell.waitForFinished();
+                    line = QStringLiteral("> %1 s, stopped").arg(limit);
+                } else {
+                    line = QString::fromUtf8(cell.readAllStandardOutput()).trimmed();
+                    if (cell.exitCode() != 0) line = QStringLiteral("failed: ") + line;
+                }
+                QStringList f = line.split(u' ');
+                const char* label = std::strcmp(which, "area") == 0 ? "TextArea" : "Qt";
+                const char* text = std::strcmp(shape, "one") == 0 ? "one line" : "80-byte lines";
+                if (f.size() == 6)
+                    std::printf("%-12s %6d %-8s %10s %9s %8s %8s %8s %8s\n", text, mb, label,
+                                qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]),
+                                qPrintable(f[3]), qPrintable(f[4]), qPrintable(f[5]));
+                else
+                    std::printf("%-12s %6d %-8s %s\n", text, mb, label, qPrintable(line));
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
