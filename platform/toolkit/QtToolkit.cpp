@@ -618,6 +618,12 @@ bool QtToolkit::openWindow(const WindowSpec& layout) {
     top->onDrop = [impl, id](DropData data) {
         impl->post({EventKind::WindowDrop, id, 0, std::move(data)});
     };
+    impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}, {}};
+    centre(top, size);
+    top->show();
+    // The frame is known once shown (where the platform tells it at once).
+    if (top->frameGeometry().size() != top->size()) centre(top, size);
+    // Size events from here on: opening at the given size is none.
     if (layout.style == WindowStyle::Main) {
         QPointer<qt::TopWindow> guard(top);
         client->onResize = [impl, id, guard] {
@@ -625,11 +631,6 @@ bool QtToolkit::openWindow(const WindowSpec& layout) {
                 impl->post({EventKind::Size, id, 0, {}});
         };
     }
-    impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}, {}};
-    centre(top, size);
-    top->show();
-    // The frame is known once shown (where the platform tells it at once).
-    if (top->frameGeometry().size() != top->size()) centre(top, size);
     top->raise();
     top->activateWindow();
     return true;

@@ -454,8 +454,10 @@ bool ScriptedToolkit::createMenuBar(int id, int menu, const std::vector<MenuTitl
         if (owner == id) return false;  // one menu bar per window
     menuBars[menu] = titles;
     menuBarWindows[menu] = id;
-    // The window keeps its size; the client area below the menu bar shrinks.
+    // The window keeps its size; the client area below the menu bar shrinks,
+    // which a main window reports.
     w->clientSize.height -= menuBarHeightValue;
+    if (w->layout.style == WindowStyle::Main) raised.push_back({EventKind::Size, id, 0, {}});
     return true;
 }
 
@@ -581,12 +583,13 @@ std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialo
 
 Event ScriptedToolkit::waitEvent() {
     ++eventsTaken;
-    if (script.empty()) {
+    std::deque<Event>& from = raised.empty() ? script : raised;
+    if (from.empty()) {
         record("script exhausted");
         return {EventKind::Close, 0, 0, {}};
     }
-    Event event = std::move(script.front());
-    script.pop_front();
+    Event event = std::move(from.front());
+    from.pop_front();
     if (beforeEvent) beforeEvent(event);
     record("event");
     return event;

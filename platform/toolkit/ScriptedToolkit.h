@@ -96,6 +96,9 @@ class ScriptedToolkit final : public Toolkit {
     // Scripted events, taken in order by waitEvent(). When the script has run
     // out, waitEvent() records "script exhausted" and returns a close event.
     std::deque<Event> script;
+    // Events the toolkit raised itself, as Qt does, taken before the script: a
+    // size event when a menu bar shrinks a main window's client area.
+    std::deque<Event> raised;
     // Runs before each scripted event is handed out (tests use it to act at
     // that moment, e.g. change the clock or resize the window).
     std::function<void(const Event&)> beforeEvent;

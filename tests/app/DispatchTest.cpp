@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Program.h"
+#include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
-#include "ids/Ids.h"
 
 namespace vk {
 namespace {
@@ -142,9 +142,11 @@ TEST_F(DispatchTest, LoopDispatchesEachEventInTurn) {
     tk.beforeEvent = [&](const toolkit::Event&) { seen.push_back(message()); };
     tk.queueClose();
     app::RunEventLoop(program);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Willkommen in Vokarion 1.6",
-                                              "[10:15:30] Eingabefeld geleert",
-                                              "Im Eingabefeld befinden sich keine Inhalte"}));
+    // The menu bar's size event comes first: the first layout.
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Willkommen in Vokarion 1.6", "Willkommen in Vokarion 1.6",
+                                        "[10:15:30] Eingabefeld geleert",
+                                        "Im Eingabefeld befinden sich keine Inhalte"}));
 }
 
 }  // namespace

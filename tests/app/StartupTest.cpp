@@ -64,7 +64,7 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShutsDown) {
     EXPECT_LT(stampOf("replaceMessageHandler 1"), calls[0].ns);
     EXPECT_LT(calls[1].ns, stampOf("event"));
     EXPECT_LT(calls[2].ns, stampOf("release"));
-    EXPECT_EQ(tk.eventsTaken, 1);
+    EXPECT_EQ(tk.eventsTaken, 2);  // the menu bar's size event (the first layout), the close
     EXPECT_TRUE(tk.boxes.empty());
 
     // The welcome text is spoken, never shown.

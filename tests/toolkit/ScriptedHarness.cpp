@@ -9,7 +9,9 @@ class ScriptedHarness final : public Harness {
     Toolkit& toolkit() override { return tk_; }
 
     std::vector<Event> drain() override {
-        std::vector<Event> events(tk_.script.begin(), tk_.script.end());
+        std::vector<Event> events(tk_.raised.begin(), tk_.raised.end());
+        events.insert(events.end(), tk_.script.begin(), tk_.script.end());
+        tk_.raised.clear();
         tk_.script.clear();
         return events;
     }

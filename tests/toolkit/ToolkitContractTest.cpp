@@ -693,6 +693,28 @@ TEST_P(ToolkitContract, CloseRequestIsAnEventAndTheWindowStays) {
     EXPECT_EQ(tk().text(kLabel), "Text");
 }
 
+TEST_P(ToolkitContract, SizeEventsComeFromTheBorderAndFromTheMenuBarAlone) {
+    // Opening raises none; the menu bar that shrinks a main window's client
+    // area raises one, so that the program lays the window out.
+    ASSERT_TRUE(tk().openWindow({kMain, "Vokarion", {425, 460}, -1, WindowStyle::Main}));
+    ASSERT_TRUE(
+        tk().createControl(kMain, {kField, ControlKind::InputField, {5, 10, 413, 200}, ""}));
+    EXPECT_TRUE(h->drain().empty());
+    ASSERT_TRUE(tk().createMenuBar(kMain, kMenuBar, {{"&Lesen", {{12, "&Beenden"}}}}));
+    std::vector<Event> events = h->drain();
+    EXPECT_GE(count(events, EventKind::Size, kMain, 0), 1);
+    EXPECT_EQ(count(events, EventKind::Size, kMain, 0), static_cast<int>(events.size()));
+    // Nor do the status bar, its fields, the minimum size or moving controls.
+    ASSERT_TRUE(tk().createStatusBar(kMain, kStatus));
+    tk().setStatusFields(kStatus, {20, 405});
+    tk().setMinimumClientSize(kMain, {425, 300});
+    tk().setGeometry(kField, {0, 0, 300, 100});
+    // A dialog reports no size at all.
+    ASSERT_TRUE(tk().openWindow({kInfo, "Information", {300, 200}, kMain, WindowStyle::Dialog}));
+    ASSERT_TRUE(tk().createMenuBar(kInfo, 13, {{"&?", {{14, "&Information"}}}}));
+    EXPECT_TRUE(h->drain().empty());
+}
+
 TEST_P(ToolkitContract, UserSizesTheMainWindowNoSmallerThanItsMinimum) {
     openMain();
     ASSERT_TRUE(tk().createMenuBar(kMain, kMenuBar, {{"&Lesen", {{12, "&Beenden"}}}}));

@@ -39,6 +39,7 @@ class InformationTest : public ::testing::Test {
     void SetUp() override {
         ui::CreateContextMenu(tk);
         ui::CreateMainWindow(tk);
+        tk.raised.clear();  // the menu bar's size event, long taken by the main loop
         tk.calls.clear();
     }
     void run() { ui::InformationCommand(tk, open); }
@@ -255,19 +256,20 @@ TEST_F(InformationProgramTest, EveryEventOfTheMainWindowIsDiscardedAndItsCloseOn
     tk.queue(menu(ids::kCmdClearInput));  // the main loop again
     tk.queue(close(ids::kMainWindow));
 
+    // The menu bar's size event comes first (the first layout), then the script.
     std::size_t taken = 0;
     std::string inputMeanwhile, messageMeanwhile;
     tk.beforeEvent = [&](const Event&) {
         ++taken;
-        if (taken == 1) {
+        if (taken == 2) {
             tk.setText(ids::kInputField, "Hallo");
             speakBefore = tk.geometry(ids::kSpeakButton);
             entriesBefore = tk.controls.at(ids::kTemplateBox).entries;
         }
-        if (taken == 2) tk.controls.at(ids::kTemplateBox).selected = 1;  // the user's pick
-        if (taken == sizeAt + 1)
+        if (taken == 3) tk.controls.at(ids::kTemplateBox).selected = 1;  // the user's pick
+        if (taken == sizeAt + 2)
             tk.windows.at(ids::kMainWindow).clientSize = {opened.width + 100, opened.height + 80};
-        if (taken == afterAt + 1) {
+        if (taken == afterAt + 2) {
             inputMeanwhile = tk.text(ids::kInputField);
             messageMeanwhile = message();
         }
@@ -275,7 +277,7 @@ TEST_F(InformationProgramTest, EveryEventOfTheMainWindowIsDiscardedAndItsCloseOn
 
     EXPECT_EQ(app::RunVokarion(tk, FAKE_SPEECH_FULL), 0);
 
-    EXPECT_EQ(taken, afterAt + 2);
+    EXPECT_EQ(taken, afterAt + 3);
     EXPECT_FALSE(tk.hasCall("script exhausted"));  // ended by the second close
     EXPECT_EQ(inputMeanwhile, "Hallo");            // no template copied, nothing cleared
     EXPECT_EQ(messageMeanwhile,
