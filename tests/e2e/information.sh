@@ -36,9 +36,12 @@ info=$(info_window)
 sleep 0.5
 # The status message as the tree shows it, whichever role the field has.
 status_line() { atspi dump | grep -E "^ +[a-z ]+: '(\[[0-9:]+\] .*|Willkommen in .*)'$" | head -n 1; }
-status=$(status_line)
-[[ "$status" =~ \'\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ Information\ geöffnet\'$ ]] ||
-    fail "status bar reads $status"
+reported() {
+    status=$(status_line)
+    [[ "$status" =~ \'\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ Information\ geöffnet\'$ ]]
+}
+for _ in $(seq 50); do reported && break; sleep 0.2; done
+reported || { atspi dump >&2; cat "$work/app.log" >&2; fail "status bar reads $status"; }
 
 eval "$(xdotool getwindowgeometry --shell "$info")"
 [ "$WIDTH" = 300 ] && [ "$HEIGHT" = 160 ] || fail "information window is ${WIDTH}x${HEIGHT}"
