@@ -1,6 +1,6 @@
 // The built libSpeech.so, loaded by its path as the program loads it. Its
-// audio goes into a WAV file in a folder of each test's own; each test runs in
-// a process of its own, so the environment it sets is its own too.
+// audio goes into a WAV file in a folder of each test's own. Every variable a
+// test changes is put back afterwards, so the tests also pass in one process.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -104,6 +106,29 @@ WavContents waitForEnd(const fs::path& file, std::size_t samplesBefore) {
     return readWav(file);
 }
 
+// The variables the library reads, as they were before a test.
+class SavedEnvironment {
+  public:
+    SavedEnvironment() {
+        for (const char* name : {"VOKARION_SPEECH_WAV", "VOKARION_SPEECH_RATE",
+                                 "VOKARION_SPEECH_VOICE", "PULSE_SERVER"}) {
+            const char* value = std::getenv(name);
+            saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        }
+    }
+    ~SavedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
 class LibSpeech : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -131,6 +156,7 @@ class LibSpeech : public ::testing::Test {
     // Seconds of `text` spoken alone, into a file of its own.
     double secondsAlone(std::string_view text) {
         const fs::path file = folder_ / "alone.wav";
+        fs::remove(file);
         useWav(file);
         EXPECT_NE(init(), 0);
         EXPECT_EQ(play(text), 0);
@@ -140,6 +166,7 @@ class LibSpeech : public ::testing::Test {
         return seconds;
     }
 
+    SavedEnvironment environment_;
     const SpeechApi* api_ = nullptr;
     fs::path folder_;
     fs::path wav_;
@@ -302,21 +329,21 @@ TEST_F(LibSpeech, RateComesFromTheEnvironment) {
     setenv("VOKARION_SPEECH_RATE", "150", 1);
     const double slow = secondsAlone(kGreeting);
     EXPECT_GT(slow, fast * 2);
+
+    // Beyond the engine's range it would write no sound at all (or wrap): the
+    // fastest rate it has is taken instead.
+    setenv("VOKARION_SPEECH_RATE", "450", 1);
+    const double fastest = secondsAlone(kGreeting);
+    ASSERT_GT(fastest, 0.5);
+    for (const char* beyond : {"99999", "2147483647"}) {
+        setenv("VOKARION_SPEECH_RATE", beyond, 1);
+        EXPECT_NEAR(secondsAlone(kGreeting), fastest, fastest * 0.1) << beyond;
+    }
 }
 
-// Init fails cleanly for each missing part, and a later start with the part
-// in place succeeds. Separate tests: espeak-ng's data stay loaded for the
-// process once found.
-TEST_F(LibSpeech, InitFailsWithoutVoiceData) {
-    const fs::path data = folder_ / "no-data";
-    fs::create_directories(data / "espeak-ng-data");
-    setenv("ESPEAK_DATA_PATH", data.c_str(), 1);
-    EXPECT_EQ(init(), 0);
-    EXPECT_NE(play(kShort), 0);
-    unsetenv("ESPEAK_DATA_PATH");
-    EXPECT_NE(init(), 0);
-}
-
+// Init fails cleanly for a missing part, and a later start with the part in
+// place succeeds. (Missing voice data and sound output: see
+// HostileEnvironmentTest.cpp, in processes of their own.)
 TEST_F(LibSpeech, InitFailsForAnUnknownVoice) {
     setenv("VOKARION_SPEECH_VOICE", "xx-keine-stimme", 1);
     EXPECT_EQ(init(), 0);
@@ -326,16 +353,6 @@ TEST_F(LibSpeech, InitFailsForAnUnknownVoice) {
 
 TEST_F(LibSpeech, InitFailsWhenTheWavFileCannotBeWritten) {
     useWav(folder_ / "missing-folder" / "speech.wav");
-    EXPECT_EQ(init(), 0);
-}
-
-TEST_F(LibSpeech, InitFailsWithoutSoundOutput) {
-    unsetenv("VOKARION_SPEECH_WAV");
-    // No sound server at this address, and an ALSA without devices.
-    setenv("PULSE_SERVER", ("unix:" + (folder_ / "no-server").string()).c_str(), 1);
-    const fs::path alsa = folder_ / "alsa.conf";
-    std::ofstream(alsa).put('\n');
-    setenv("ALSA_CONFIG_PATH", alsa.c_str(), 1);
     EXPECT_EQ(init(), 0);
 }
 
