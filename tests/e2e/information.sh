@@ -89,7 +89,7 @@ e2e_until test "$(wc -l <"$work/opened.txt" 2>/dev/null)" = 2 || fail "link not 
 
 # The main window's close request closes only the information window.
 "$close" "$window" || fail "close request not sent"
-e2e_until test -z "$(info_window)" || fail "information window still open"
+e2e_until test -z "$(info_window)" || { atspi dump >&2; cat "$work/app.log" >&2; fail "information window still open"; }
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the information window"
 xdotool search --onlyvisible --name '^Vokarion 1\.6$' >/dev/null || fail "main window gone"
