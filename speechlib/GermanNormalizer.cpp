@@ -161,20 +161,122 @@ bool endsSentence(Text s, std::size_t end, bool closesSentences) {
     return closesSentences && p > end && upperAt(s, p);
 }
 
+// The word that ends at the blanks before i, its ASCII letters in lower case: "Am 3." -> "am".
+// Empty when no blank stands between, when there is no word or it is too long to be one of
+// the short words looked for.
+struct Word {
+    char text[16] = {};
+    std::size_t size = 0;
+    Text view() const { return Text(text, size); }
+};
+
+// The letters that end at `end`, as a Word.
+Word wordEndingAt(Text s, std::size_t end) {
+    Word word;
+    std::size_t begin = end;
+    // UTF-8 bytes count as letters here: the words looked for are all short.
+    auto letterByte = [&](std::size_t k) {
+        return isAsciiLetter(s[k]) || static_cast<unsigned char>(s[k]) >= 0x80;
+    };
+    while (begin > 0 && end - begin < sizeof word.text && letterByte(begin - 1)) --begin;
+    if (begin == end || end - begin >= sizeof word.text || (begin > 0 && letterByte(begin - 1)) ||
+        (begin > 0 && isDigit(s[begin - 1])))
+        return word;
+    for (std::size_t k = begin; k < end; ++k) {
+        const char c = s[k];
+        word.text[word.size++] = isAsciiUpper(c) ? static_cast<char>(c | 0x20) : c;
+    }
+    return word;
+}
+
+Word wordBefore(Text s, std::size_t i) {
+    const std::size_t end = skipBlanksBack(s, i);
+    if (end == i) return {};
+    return wordEndingAt(s, end);
+}
+
+// The same, where the word may end in a full stop or colon: "S. 12", "Tel.: 030".
+Word wordOrAbbreviationBefore(Text s, std::size_t i) {
+    std::size_t end = skipBlanksBack(s, i);
+    if (end == i) return {};
+    if (end > 0 && s[end - 1] == ':') --end;
+    if (end > 0 && s[end - 1] == '.') --end;
+    return wordEndingAt(s, end);
+}
+
+template <typename List>
+bool oneOf(Text word, const List& list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// The word after the blanks at i (letters only, UTF-8 included): its end, or i.
+std::size_t letterWordEnd(Text s, std::size_t i) {
+    while (i < s.size()) {
+        if (isAsciiLetter(s[i])) {
+            ++i;
+        } else if (static_cast<unsigned char>(s[i]) >= 0x80 && letterAt(s, i)) {
+            ++i;
+            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 // --- Dates and ordinals ------------------------------------------------------------------
 
-constexpr std::array<Text, 12> kMonths = {"Januar",    "Februar", "März",     "April",
-                                          "Mai",       "Juni",    "Juli",     "August",
-                                          "September", "Oktober", "November", "Dezember"};
+constexpr auto kMonths =
+    std::to_array<Text>({"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+                         "September", "Oktober", "November", "Dezember"});
 
-// The month name at i (1..12), or 0.
-unsigned monthAt(Text s, std::size_t i, std::size_t* end) {
-    // Most capitalised words are no month; their first letter tells at once.
-    if (i >= s.size() || Text("JFMASOND").find(s[i]) == Text::npos) return 0;
+// Abbreviated months with their full stop. "Jan." is also a name: see monthAt.
+struct MonthAbbreviation {
+    Text written;
+    unsigned month;
+};
+constexpr auto kMonthAbbreviations = std::to_array<MonthAbbreviation>({{"Jan.", 1},
+                                                                       {"Feb.", 2},
+                                                                       {"Mär.", 3},
+                                                                       {"Mrz.", 3},
+                                                                       {"Apr.", 4},
+                                                                       {"Jun.", 6},
+                                                                       {"Jul.", 7},
+                                                                       {"Aug.", 8},
+                                                                       {"Sept.", 9},
+                                                                       {"Sep.", 9},
+                                                                       {"Okt.", 10},
+                                                                       {"Nov.", 11},
+                                                                       {"Dez.", 12}});
+
+enum class MonthForm { Name, Abbreviated };
+
+// The month at i (1..12), or 0: its name ("März"), or its abbreviation ("Mär.", "Okt.")
+// when `abbreviated` allows it; in lower case ("märz") only when `lowerCase` allows it.
+unsigned monthAt(Text s, std::size_t i, std::size_t* end, bool abbreviated = false,
+                 bool lowerCase = false) {
+    if (i >= s.size()) return 0;
+    char first = s[i];
+    if (lowerCase && first >= 'a' && first <= 'z') first = static_cast<char>(first - 0x20);
+    // Most words are no month; their first letter tells at once.
+    if (Text("JFMASOND").find(first) == Text::npos) return 0;
+    auto sameFrom = [&](Text name) {
+        if (s.size() - i < name.size() || first != name[0]) return false;
+        for (std::size_t k = 1; k < name.size(); ++k)
+            if (s[i + k] != name[k]) return false;
+        return true;
+    };
     for (std::size_t m = 0; m < kMonths.size(); ++m) {
-        if (s[i] == kMonths[m][0] && wordAt(s, i, kMonths[m])) {
+        if (sameFrom(kMonths[m]) && !letterAt(s, i + kMonths[m].size())) {
             *end = i + kMonths[m].size();
             return unsigned(m + 1);
+        }
+    }
+    if (!abbreviated) return 0;
+    for (const MonthAbbreviation& a : kMonthAbbreviations) {
+        if (sameFrom(a.written)) {
+            *end = i + a.written.size();
+            return a.month;
         }
     }
     return 0;
@@ -189,29 +291,46 @@ bool isDate(unsigned day, unsigned month, unsigned year) {
     return !(month == 2 && day == 29 && !isLeapYear(year));
 }
 
-enum class DateWord { None, Nominative, Dative };
-
-// The word just before a date or ordinal decides its ending: "der dritte", "am dritten",
-// "bis zum dritten", "den dritten". Only blanks may stand between.
-DateWord dateWordBefore(Text s, std::size_t i) {
-    const std::size_t end = skipBlanksBack(s, i);
-    if (end == i) return DateWord::None;
-    std::size_t begin = end;
-    while (begin > 0 && end - begin < 5 && isAsciiLetter(s[begin - 1])) --begin;
-    if (begin == end || wordCharBefore(s, begin)) return DateWord::None;
-    char word[6] = {};
-    for (std::size_t k = begin; k < end; ++k) word[k - begin] = s[k];
-    word[0] = static_cast<char>(word[0] | 0x20);
-    const Text w(word, end - begin);
-    static constexpr std::array<Text, 10> kDative = {"am",  "vom", "zum", "beim", "seit",
-                                                     "bis", "ab",  "den", "dem",  "des"};
-    if (std::find(kDative.begin(), kDative.end(), w) != kDative.end()) return DateWord::Dative;
-    return w == "der" ? DateWord::Nominative : DateWord::None;
+// The ending of an ordinal after the word before it: "der dritte", "am dritten", "zum
+// dritten Mal"; none when the word does not tell.
+Text articleEnding(Text word) {
+    static constexpr auto kE =
+        std::to_array<Text>({"der", "die", "das", "eine", "meine", "deine", "seine", "ihre",
+                             "unsere", "eure", "jede", "diese", "keine"});
+    static constexpr auto kEn = std::to_array<Text>(
+        {"dem",   "den",     "des",     "am",     "im",     "vom",    "zum",    "zur",    "beim",
+         "einem", "einen",   "eines",   "einer",  "meinem", "meinen", "seinem", "seinen", "ihrem",
+         "ihren", "unserem", "unseren", "diesem", "diesen", "jedem",  "jeden",  "keinen"});
+    if (oneOf(word, kE)) return "e";
+    if (oneOf(word, kEn)) return "en";
+    return {};
 }
 
-Text ordinalEnding(DateWord word) { return word == DateWord::Dative ? "en" : "e"; }
+// A date's day: as after an article, after "seit", "bis", "ab" as after "am"; with no such
+// word before it the ending is "-er" ("Montag, zweiter März").
+Text dateEnding(Text word) {
+    static constexpr auto kPrepositions = std::to_array<Text>({"seit", "bis", "ab"});
+    if (oneOf(word, kPrepositions)) return "en";
+    return articleEnding(word);
+}
 
-// "19.12.2026", "7.3.2009", "24.12.99"; and "19.12." after a date word ("am 19.12.").
+Text dayEnding(Text s, std::size_t i) {
+    const Text ending = dateEnding(wordBefore(s, i).view());
+    return ending.empty() ? "er" : ending;
+}
+
+void appendDate(std::string& out, unsigned day, unsigned month, unsigned year, Text ending) {
+    appendOrdinal(out, day, ending);
+    out += ' ';
+    out += kMonths[month - 1];
+    if (year != 0) {
+        out += ' ';
+        appendYear(out, year);
+    }
+}
+
+// "19.12.2026", "7.3.2009", "24.12.99"; and "19.12." after an article or date word
+// ("am 19.12.").
 std::size_t tryDate(Text s, std::size_t i, std::string& out) {
     const std::size_t dayEnd = digitsEnd(s, i);
     if (dayEnd - i > 2 || dayEnd >= s.size() || s[dayEnd] != '.') return 0;
@@ -224,15 +343,12 @@ std::size_t tryDate(Text s, std::size_t i, std::string& out) {
     const std::size_t yearBegin = monthEnd + 1;
     const std::size_t yearEnd = digitsEnd(s, yearBegin);
     const std::size_t yearLength = yearEnd - yearBegin;
-    const DateWord word = dateWordBefore(s, i);
+    const Text word = dateEnding(wordBefore(s, i).view());
 
     if (yearLength == 0) {
-        // Without a year only after a date word: "Kapitel 3.12." is no date.
-        if (word == DateWord::None || wordCharAt(s, yearBegin) || !isDate(day, month, 2000))
-            return 0;
-        appendOrdinal(out, day, ordinalEnding(word));
-        out += ' ';
-        out += kMonths[month - 1];
+        // Without a year only after such a word: "Kapitel 3.12." is no date.
+        if (word.empty() || wordCharAt(s, yearBegin) || !isDate(day, month, 2000)) return 0;
+        appendDate(out, day, month, 0, word);
         if (endsSentence(s, yearBegin, true)) out += '.';
         return yearBegin;
     }
@@ -246,12 +362,25 @@ std::size_t tryDate(Text s, std::size_t i, std::string& out) {
         return 0;
     }
     if (!isDate(day, month, year)) return 0;
-    appendOrdinal(out, day, ordinalEnding(word));
-    out += ' ';
-    out += kMonths[month - 1];
-    out += ' ';
-    appendYear(out, year);
+    appendDate(out, day, month, year, word.empty() ? "er" : word);
     return yearEnd;
+}
+
+// "2003-03-02": year, month and day with hyphens, as in ISO 8601.
+std::size_t tryIsoDate(Text s, std::size_t i, std::string& out) {
+    if (digitsEnd(s, i) != i + 4 || !startsWith(s, i + 4, "-") || digitsEnd(s, i + 5) != i + 7 ||
+        !startsWith(s, i + 7, "-") || digitsEnd(s, i + 8) != i + 10)
+        return 0;
+    const std::size_t end = i + 10;
+    if (!numberEndsAt(s, end) ||
+        (startsWith(s, end, "-") && isDigit(end + 1 < s.size() ? s[end + 1] : 'x')))
+        return 0;
+    const unsigned year = digitValue(s, i, i + 4);
+    const unsigned month = digitValue(s, i + 5, i + 7);
+    const unsigned day = digitValue(s, i + 8, i + 10);
+    if (year < 1000 || !isDate(day, month, year)) return 0;
+    appendDate(out, day, month, year, dayEnding(s, i));
+    return end;
 }
 
 // "3." as a day: 1..31 with a full stop. Returns the position after the full stop, or 0.
@@ -262,16 +391,21 @@ std::size_t dayOrdinalAt(Text s, std::size_t i, unsigned* day) {
     return *day >= 1 && *day <= 31 ? end + 1 : 0;
 }
 
+// A month after a day: named, abbreviated or in lower case ("3. Mär.", "3. märz").
+bool monthAfterDay(Text s, std::size_t i) {
+    std::size_t end = 0;
+    return monthAt(s, i, &end, true, true) != 0;
+}
+
 // "3. März", "3. bis 5. März", "3. und 4. März", "3.–5. März": the days as ordinals, their
 // full stops gone so that the engine makes no sentence break before the month.
 std::size_t tryOrdinal(Text s, std::size_t i, std::string& out) {
     unsigned first = 0;
     const std::size_t afterFirst = dayOrdinalAt(s, i, &first);
     if (afterFirst == 0) return 0;
-    const Text ending = ordinalEnding(dateWordBefore(s, i));
-    std::size_t monthEnd = 0;
+    const Text ending = dayEnding(s, i);
     const std::size_t next = skipBlanks(s, afterFirst);
-    if (monthAt(s, next, &monthEnd)) {
+    if (monthAfterDay(s, next)) {
         appendOrdinal(out, first, ending);
         return afterFirst;
     }
@@ -296,7 +430,7 @@ std::size_t tryOrdinal(Text s, std::size_t i, std::string& out) {
     const std::size_t secondBegin = skipBlanks(s, connectorEnd);
     unsigned second = 0;
     const std::size_t afterSecond = dayOrdinalAt(s, secondBegin, &second);
-    if (afterSecond == 0 || !monthAt(s, skipBlanks(s, afterSecond), &monthEnd)) return 0;
+    if (afterSecond == 0 || !monthAfterDay(s, skipBlanks(s, afterSecond))) return 0;
     appendOrdinal(out, first, ending);
     if (dash) {
         out += " bis ";
@@ -307,7 +441,22 @@ std::size_t tryOrdinal(Text s, std::size_t i, std::string& out) {
     return afterSecond;
 }
 
-// --- Numbers and amounts -----------------------------------------------------------------
+// "im 20. Jahrhundert", "zum 3. Mal", "der 100. Geburtstag": an ordinal before a noun, when
+// an article or the like before it tells the ending. Without one a number with a full stop
+// may as well end a sentence ("Wir waren 3. Dann ..."), and stays as written.
+std::size_t tryCountOrdinal(Text s, std::size_t i, std::string& out) {
+    const std::size_t end = digitsEnd(s, i);
+    if (end - i > 3 || end >= s.size() || s[end] != '.' || s[i] == '0') return 0;
+    const std::size_t next = skipBlanks(s, end + 1);
+    std::size_t monthEnd = 0;
+    if (next == end + 1 || !upperAt(s, next) || monthAt(s, next, &monthEnd, true)) return 0;
+    const Text ending = articleEnding(wordBefore(s, i).view());
+    if (ending.empty()) return 0;
+    appendOrdinal(out, digitValue(s, i, end), ending);
+    return end + 1;
+}
+
+// --- Numbers -----------------------------------------------------------------------------
 
 struct Integer {
     std::uint64_t value = 0;
@@ -337,25 +486,145 @@ bool parseInteger(Text s, std::size_t i, Integer* out) {
     return true;
 }
 
+// A number with decimals or none: "12.500", "3,14", "7".
+struct Decimal {
+    Integer integer;
+    std::size_t fractionBegin = 0;  // 0: none
+    std::size_t end = 0;
+    bool isOne() const { return integer.value == 1 && fractionBegin == 0; }
+};
+
+bool parseDecimal(Text s, std::size_t i, Decimal* out) {
+    if (!parseInteger(s, i, &out->integer)) return false;
+    out->end = out->integer.end;
+    out->fractionBegin = 0;
+    if (out->end + 1 < s.size() && s[out->end] == ',' && isDigit(s[out->end + 1])) {
+        out->fractionBegin = out->end + 1;
+        out->end = digitsEnd(s, out->fractionBegin);
+    }
+    return numberEndsAt(s, out->end);
+}
+
+void appendDecimal(std::string& out, Text s, const Decimal& number, One one = One::Counted) {
+    if (number.fractionBegin == 0) {
+        appendCardinal(out, number.integer.value, one);
+        return;
+    }
+    appendCardinal(out, number.integer.value);
+    out += " Komma ";
+    appendDigitWords(out, s.substr(number.fractionBegin, number.end - number.fractionBegin));
+}
+
+// "12.500", "1.000.000", "3,14", "1.000,5". Plain integers are left to the engine.
+std::size_t tryNumber(Text s, std::size_t i, std::string& out) {
+    Decimal number;
+    if (!parseDecimal(s, i, &number) || (!number.integer.grouped && number.fractionBegin == 0))
+        return 0;
+    appendDecimal(out, s, number);
+    return number.end;
+}
+
+// --- Amounts -----------------------------------------------------------------------------
+
+struct Currency {
+    Text written;
+    bool before;  // may stand before the number ("€ 5", "$5")
+    bool after;   // may stand after it ("5 €", "5 Euro")
+    Text name;
+    Text small;     // the name of its hundredth
+    bool dotCents;  // "$12.50" has cents after a full stop
+};
+
+constexpr auto kCurrencies = std::to_array<Currency>({
+    {"\u20AC", true, true, "Euro", "Cent", false},
+    {"EUR", true, true, "Euro", "Cent", false},
+    {"Euro", false, true, "Euro", "Cent", false},
+    {"$", true, true, "Dollar", "Cent", true},
+    {"US$", true, true, "Dollar", "Cent", true},
+    {"USD", true, true, "Dollar", "Cent", true},
+    {"Dollar", false, true, "Dollar", "Cent", true},
+    {"\u00A3", true, true, "Pfund", "Pence", true},
+    {"GBP", true, true, "Pfund", "Pence", true},
+    {"Pfund", false, true, "Pfund", "Pence", true},
+    {"CHF", true, true, "Franken", "Rappen", true},
+    {"sFr.", true, true, "Franken", "Rappen", true},
+    {"Franken", false, true, "Franken", "Rappen", true},
+});
+
+// The currency at i, standing before or after a number.
+const Currency* currencyAt(Text s, std::size_t i, bool before, std::size_t* end) {
+    if (i >= s.size()) return nullptr;
+    for (const Currency& c : kCurrencies) {
+        if (!(before ? c.before : c.after) || s[i] != c.written[0] || !startsWith(s, i, c.written))
+            continue;
+        const std::size_t e = i + c.written.size();
+        if (isAsciiLetter(c.written.back()) && letterAt(s, e)) continue;
+        *end = e;
+        return &c;
+    }
+    return nullptr;
+}
+
+// Millions and milliards after a number: "2 Mio.", "1,5 Mrd.", "2 Millionen".
+struct Scale {
+    Text written;
+    Text singular;
+    Text plural;
+};
+
+constexpr auto kNumberScales = std::to_array<Scale>({
+    {"Mio.", "Million", "Millionen"},
+    {"Mrd.", "Milliarde", "Milliarden"},
+    {"Tsd.", "tausend", "tausend"},
+    {"Millionen", "Million", "Millionen"},
+    {"Million", "Million", "Millionen"},
+    {"Milliarden", "Milliarde", "Milliarden"},
+    {"Milliarde", "Milliarde", "Milliarden"},
+});
+
+const Scale* scaleAt(Text s, std::size_t i, std::size_t* end) {
+    if (i >= s.size() || (s[i] != 'M' && s[i] != 'T')) return nullptr;
+    for (const Scale& scale : kNumberScales) {
+        if (!startsWith(s, i, scale.written)) continue;
+        const std::size_t e = i + scale.written.size();
+        if (letterAt(s, e)) continue;
+        *end = e;
+        return &scale;
+    }
+    return nullptr;
+}
+
+void appendScaled(std::string& out, Text s, const Decimal& number, const Scale& scale) {
+    appendDecimal(out, s, number, One::Feminine);
+    out += ' ';
+    out += number.isOne() ? scale.singular : scale.plural;
+}
+
 struct Amount {
-    std::uint64_t euros = 0;
+    Decimal number;
     unsigned cents = 0;
+    bool hasCents = false;
     std::size_t end = 0;
 };
 
-// "5", "1.234", "5,50", "5,--", "5,-", "5,–".
-bool parseAmount(Text s, std::size_t i, Amount* out) {
-    Integer integer;
-    if (!parseInteger(s, i, &integer)) return false;
-    std::size_t end = integer.end;
-    unsigned cents = 0;
-    if (end < s.size() && s[end] == ',') {
+// "5", "1.234", "5,50", "5,--", "5,-", "5,–", "12.50" (where `dotCents`), "5,5".
+bool parseAmount(Text s, std::size_t i, bool dotCents, Amount* out) {
+    Amount amount;
+    if (!parseInteger(s, i, &amount.number.integer)) return false;
+    std::size_t end = amount.number.integer.end;
+    const bool comma = end < s.size() && s[end] == ',';
+    const bool dot = dotCents && !amount.number.integer.grouped && end < s.size() && s[end] == '.';
+    if (comma || dot) {
         const std::size_t centsEnd = digitsEnd(s, end + 1);
         if (centsEnd == end + 3) {
-            cents = digitValue(s, end + 1, centsEnd);
+            amount.cents = digitValue(s, end + 1, centsEnd);
+            amount.hasCents = true;
             end = centsEnd;
         } else if (centsEnd != end + 1) {
-            return false;
+            if (!comma) return false;
+            amount.number.fractionBegin = end + 1;  // "5,5 €": a decimal
+            end = centsEnd;
+        } else if (!comma) {
         } else if (startsWith(s, end + 1, "--")) {
             end += 3;
         } else if (startsWith(s, end + 1, "\u2013") || startsWith(s, end + 1, "\u2014")) {
@@ -365,137 +634,600 @@ bool parseAmount(Text s, std::size_t i, Amount* out) {
         }
     }
     if (!numberEndsAt(s, end)) return false;
-    *out = {integer.value, cents, end};
+    amount.number.end = end;
+    amount.end = end;
+    *out = amount;
     return true;
 }
 
-// "€", "EUR" or "Euro" at i: the position after it, or 0.
-std::size_t currencyEnd(Text s, std::size_t i, bool wordEuro) {
-    if (startsWith(s, i, "\u20AC")) return i + 3;
-    if (wordAt(s, i, "EUR")) return i + 3;
-    if (wordEuro && wordAt(s, i, "Euro")) return i + 4;
-    return 0;
-}
-
-void appendAmount(std::string& out, const Amount& amount) {
-    if (amount.euros == 0 && amount.cents != 0) {
-        appendCardinal(out, amount.cents, One::Masculine);
-        out += " Cent";
+void appendAmount(std::string& out, Text s, const Amount& amount, const Currency& currency) {
+    if (amount.number.fractionBegin != 0) {
+        appendDecimal(out, s, amount.number);
+        out += ' ';
+        out += currency.name;
         return;
     }
-    appendCardinal(out, amount.euros, One::Masculine);
-    out += " Euro";
+    const std::uint64_t units = amount.number.integer.value;
+    if (units == 0 && amount.cents != 0) {
+        appendCardinal(out, amount.cents, One::Masculine);
+        out += ' ';
+        out += currency.small;
+        return;
+    }
+    appendCardinal(out, units, One::Masculine);
+    out += ' ';
+    out += currency.name;
     if (amount.cents != 0) {
         out += ' ';
         appendCardinal(out, amount.cents);
     }
 }
 
-// "5,50 €", "12,99 EUR", "3,20 Euro".
+// "5,50 €", "12,99 EUR", "3,20 Euro", "12.50 CHF", "2 Mio. €", "1,5 Mrd. Euro".
 std::size_t tryAmount(Text s, std::size_t i, std::string& out) {
     Amount amount;
-    if (!parseAmount(s, i, &amount)) return 0;
-    const std::size_t end = currencyEnd(s, skipBlanks(s, amount.end), true);
-    if (end == 0) return 0;
-    appendAmount(out, amount);
+    if (!parseAmount(s, i, true, &amount)) return 0;
+    std::size_t p = skipBlanks(s, amount.end);
+    std::size_t scaleEnd = 0;
+    const Scale* scale = amount.hasCents ? nullptr : scaleAt(s, p, &scaleEnd);
+    if (scale != nullptr) p = skipBlanks(s, scaleEnd);
+    std::size_t end = 0;
+    const Currency* currency = currencyAt(s, p, false, &end);
+    if (currency == nullptr) return 0;
+    // A full stop before cents only where that currency writes it.
+    if (amount.hasCents && !currency->dotCents && s[amount.number.integer.end] == '.') return 0;
+    if (scale != nullptr) {
+        appendScaled(out, s, amount.number, *scale);
+        out += ' ';
+        out += currency->name;
+    } else {
+        appendAmount(out, s, amount, *currency);
+    }
     return end;
 }
 
-// "€ 5,50", "EUR 12,99"; i is at the currency sign.
+// "€ 5,50", "EUR 12,99", "$5", "£3,50", "CHF 12.50", "€2 Millionen"; i is at the currency.
 std::size_t tryPrefixAmount(Text s, std::size_t i, std::string& out) {
-    const std::size_t signEnd = currencyEnd(s, i, false);
-    if (signEnd == 0) return 0;
+    std::size_t signEnd = 0;
+    const Currency* currency = currencyAt(s, i, true, &signEnd);
+    if (currency == nullptr || wordCharBefore(s, i)) return 0;
     const std::size_t begin = skipBlanks(s, signEnd);
     Amount amount;
-    if (begin >= s.size() || !isDigit(s[begin]) || !parseAmount(s, begin, &amount)) return 0;
-    appendAmount(out, amount);
+    if (begin >= s.size() || !isDigit(s[begin]) ||
+        !parseAmount(s, begin, currency->dotCents, &amount))
+        return 0;
+    std::size_t scaleEnd = 0;
+    const Scale* scale =
+        amount.hasCents ? nullptr : scaleAt(s, skipBlanks(s, amount.end), &scaleEnd);
+    if (scale != nullptr && skipBlanks(s, amount.end) > amount.end) {
+        appendScaled(out, s, amount.number, *scale);
+        out += ' ';
+        out += currency->name;
+        return scaleEnd;
+    }
+    appendAmount(out, s, amount, *currency);
     return amount.end;
 }
 
-// "12.500", "1.000.000", "3,14", "1.000,5". Plain integers are left to the engine.
-std::size_t tryNumber(Text s, std::size_t i, std::string& out) {
-    Integer integer;
-    if (!parseInteger(s, i, &integer)) return 0;
-    std::size_t end = integer.end;
-    std::size_t fractionBegin = 0;
-    if (end + 1 < s.size() && s[end] == ',' && isDigit(s[end + 1])) {
-        fractionBegin = end + 1;
-        end = digitsEnd(s, fractionBegin);
-    }
-    if ((!integer.grouped && fractionBegin == 0) || !numberEndsAt(s, end)) return 0;
-    appendCardinal(out, integer.value);
-    if (fractionBegin != 0) {
-        out += " Komma ";
-        appendDigitWords(out, s.substr(fractionBegin, end - fractionBegin));
-    }
+// "2 Mio.", "1 Million", "1,5 Mrd. Menschen": a number with a scale word, no currency.
+std::size_t tryScaled(Text s, std::size_t i, std::string& out) {
+    Decimal number;
+    if (!parseDecimal(s, i, &number)) return 0;
+    const std::size_t p = skipBlanks(s, number.end);
+    std::size_t end = 0;
+    const Scale* scale = p > number.end ? scaleAt(s, p, &end) : nullptr;
+    if (scale == nullptr) return 0;
+    appendScaled(out, s, number, *scale);
+    if (scale->written.back() == '.' && endsSentence(s, end, false)) out += '.';
     return end;
+}
+
+// --- Units -------------------------------------------------------------------------------
+
+struct Unit {
+    Text written;
+    Text singular;
+    Text plural;
+    One one;
+};
+
+// Longer signs first: "km/h" before "km", "mm" before "m".
+constexpr auto kUnits = std::to_array<Unit>({
+    {"km/h", "Kilometer pro Stunde", "Kilometer pro Stunde", One::Masculine},
+    {"m/s", "Meter pro Sekunde", "Meter pro Sekunde", One::Masculine},
+    {"km\u00B2", "Quadratkilometer", "Quadratkilometer", One::Masculine},
+    {"km", "Kilometer", "Kilometer", One::Masculine},
+    {"cm\u00B2", "Quadratzentimeter", "Quadratzentimeter", One::Masculine},
+    {"cm", "Zentimeter", "Zentimeter", One::Masculine},
+    {"mm", "Millimeter", "Millimeter", One::Masculine},
+    {"m\u00B2", "Quadratmeter", "Quadratmeter", One::Masculine},
+    {"m\u00B3", "Kubikmeter", "Kubikmeter", One::Masculine},
+    {"qm", "Quadratmeter", "Quadratmeter", One::Masculine},
+    {"min.", "Minute", "Minuten", One::Feminine},
+    {"min", "Minute", "Minuten", One::Feminine},
+    {"Min.", "Minute", "Minuten", One::Feminine},
+    {"ms", "Millisekunde", "Millisekunden", One::Feminine},
+    {"mg", "Milligramm", "Milligramm", One::Masculine},
+    {"ml", "Milliliter", "Milliliter", One::Masculine},
+    {"m", "Meter", "Meter", One::Masculine},
+    {"kg", "Kilogramm", "Kilogramm", One::Masculine},
+    {"g", "Gramm", "Gramm", One::Masculine},
+    {"t", "Tonne", "Tonnen", One::Feminine},
+    {"l", "Liter", "Liter", One::Masculine},
+    {"\u00B0C", "Grad Celsius", "Grad Celsius", One::Masculine},
+    {"\u00B0", "Grad", "Grad", One::Masculine},
+    {"%", "Prozent", "Prozent", One::Masculine},
+    {"\u2030", "Promille", "Promille", One::Masculine},
+    {"h", "Stunde", "Stunden", One::Feminine},
+    {"Std.", "Stunde", "Stunden", One::Feminine},
+    {"Sek.", "Sekunde", "Sekunden", One::Feminine},
+    {"sek.", "Sekunde", "Sekunden", One::Feminine},
+    {"s", "Sekunde", "Sekunden", One::Feminine},
+    {"kWh", "Kilowattstunde", "Kilowattstunden", One::Feminine},
+    {"kW", "Kilowatt", "Kilowatt", One::Masculine},
+    {"kHz", "Kilo-Hertz", "Kilo-Hertz", One::Masculine},
+    {"MHz", "Mega-Hertz", "Mega-Hertz", One::Masculine},
+    {"GHz", "Giga-Hertz", "Giga-Hertz", One::Masculine},
+    {"Hz", "Hertz", "Hertz", One::Masculine},
+    // "Megabyte" is read "Megabüte".
+    {"KB", "Kilobait", "Kilobait", One::Masculine},
+    {"kB", "Kilobait", "Kilobait", One::Masculine},
+    {"MB", "Megabait", "Megabait", One::Masculine},
+    {"GB", "Gigabait", "Gigabait", One::Masculine},
+    {"TB", "Terabait", "Terabait", One::Masculine},
+    {"ha", "Hektar", "Hektar", One::Masculine},
+});
+
+// The unit at i: its sign must end there ("5 m" but not "5 mal").
+const Unit* unitAt(Text s, std::size_t i, std::size_t* end) {
+    if (i >= s.size()) return nullptr;
+    for (const Unit& unit : kUnits) {
+        if (s[i] != unit.written[0] || !startsWith(s, i, unit.written)) continue;
+        const std::size_t e = i + unit.written.size();
+        if (wordCharAt(s, e) || startsWith(s, e, "/") || startsWith(s, e, "\u00B2") ||
+            startsWith(s, e, "\u00B3"))
+            continue;
+        *end = e;
+        return &unit;
+    }
+    return nullptr;
+}
+
+void appendUnit(std::string& out, Text s, std::size_t end, const Unit& unit, bool one) {
+    out += ' ';
+    out += one ? unit.singular : unit.plural;
+    if (unit.written.back() == '.' && endsSentence(s, end, true)) out += '.';
+}
+
+// "200 km/h", "1,1 cm", "5 %", "5%", "1 km", "-3 °C" (the minus is the caller's).
+std::size_t tryUnit(Text s, std::size_t i, std::string& out) {
+    Decimal number;
+    if (!parseInteger(s, i, &number.integer)) return 0;
+    number.end = number.integer.end;
+    if (number.end + 1 < s.size() && s[number.end] == ',' && isDigit(s[number.end + 1])) {
+        number.fractionBegin = number.end + 1;
+        number.end = digitsEnd(s, number.fractionBegin);
+    }
+    if (number.end < s.size() && isDigit(s[number.end])) return 0;
+    std::size_t end = 0;
+    const Unit* unit = unitAt(s, skipBlanks(s, number.end), &end);
+    if (unit == nullptr) return 0;
+    // Glued only to signs: "5%" and "5°C" but not "3m", which may be a name.
+    if (skipBlanks(s, number.end) == number.end && isAsciiLetter(unit->written[0]) &&
+        unit->written != "km" && unit->written != "kg")
+        return 0;
+    appendDecimal(out, s, number, unit->one);
+    appendUnit(out, s, end, *unit, number.isOne());
+    return end;
+}
+
+// --- Fractions ---------------------------------------------------------------------------
+
+// The denominator's word: "drittel", "viertel"; empty for those not read as fractions.
+Text fractionWord(unsigned denominator) {
+    static constexpr auto kWords =
+        std::to_array<Text>({"", "", "halb", "drittel", "viertel", "fünftel", "sechstel", "siebtel",
+                             "achtel", "neuntel", "zehntel"});
+    if (denominator < kWords.size()) return kWords[denominator];
+    if (denominator == 100) return "hundertstel";
+    if (denominator == 1000) return "tausendstel";
+    return {};
+}
+
+struct Fraction {
+    unsigned numerator = 0;
+    unsigned denominator = 0;
+    std::size_t end = 0;
+};
+
+// "3/4" or "¾" at i. Only proper fractions: "24/7" and "3/2" may mean something else.
+bool parseFraction(Text s, std::size_t i, Fraction* out) {
+    if (startsWith(s, i, "\u00BD")) {
+        *out = {1, 2, i + 2};
+    } else if (startsWith(s, i, "\u00BC")) {
+        *out = {1, 4, i + 2};
+    } else if (startsWith(s, i, "\u00BE")) {
+        *out = {3, 4, i + 2};
+    } else {
+        const std::size_t numeratorEnd = digitsEnd(s, i);
+        if (numeratorEnd == i || numeratorEnd - i > 2 || s[i] == '0' ||
+            !startsWith(s, numeratorEnd, "/"))
+            return false;
+        const std::size_t denominatorEnd = digitsEnd(s, numeratorEnd + 1);
+        if (denominatorEnd == numeratorEnd + 1 || denominatorEnd - numeratorEnd > 5) return false;
+        *out = {digitValue(s, i, numeratorEnd), digitValue(s, numeratorEnd + 1, denominatorEnd),
+                denominatorEnd};
+        if (s[numeratorEnd + 1] == '0' || out->numerator >= out->denominator) return false;
+        if (out->end < s.size() && (s[out->end] == '/' || s[out->end] == '-')) return false;
+    }
+    return !fractionWord(out->denominator).empty() && numberEndsAt(s, out->end);
+}
+
+void appendFraction(std::string& out, const Fraction& f) {
+    appendCardinal(out, f.numerator, One::Masculine);
+    out += ' ';
+    out += fractionWord(f.denominator);
+    if (f.denominator == 2 && f.numerator > 1) out += 'e';  // "drei halbe"
+}
+
+// "1/2", "3/4", "½", "1 1/2", "1½", "2 3/4".
+std::size_t tryFraction(Text s, std::size_t i, std::string& out) {
+    Fraction fraction;
+    if (parseFraction(s, i, &fraction)) {
+        appendFraction(out, fraction);
+        return fraction.end;
+    }
+    const std::size_t wholeEnd = digitsEnd(s, i);
+    if (wholeEnd - i > 3 || (s[i] == '0' && wholeEnd - i > 1)) return 0;
+    std::size_t p = wholeEnd;
+    if (startsWith(s, p, " ")) {
+        ++p;
+        if (!isDigit(s[p])) return 0;
+    } else if (!startsWith(s, p, "\u00BD") && !startsWith(s, p, "\u00BC") &&
+               !startsWith(s, p, "\u00BE")) {
+        return 0;
+    }
+    if (!parseFraction(s, p, &fraction)) return 0;
+    const unsigned whole = digitValue(s, i, wholeEnd);
+    if (fraction.numerator == 1 && fraction.denominator == 2) {
+        appendCardinal(out, whole, One::Masculine);  // "eineinhalb", "zweieinhalb"
+        out += "einhalb";
+    } else {
+        appendCardinal(out, whole);
+        out += " und ";
+        appendFraction(out, fraction);
+    }
+    return fraction.end;
 }
 
 // --- Times -------------------------------------------------------------------------------
 
-// "09:05", "14:30 Uhr", "09:05:03", "14.30 Uhr" (with a full stop only before "Uhr").
-std::size_t tryTime(Text s, std::size_t i, std::string& out) {
-    const std::size_t hourEnd = digitsEnd(s, i);
-    if (hourEnd - i > 2 || hourEnd >= s.size()) return 0;
-    const char separator = s[hourEnd];
-    if (separator != ':' && separator != '.') return 0;
-    const std::size_t minuteEnd = digitsEnd(s, hourEnd + 1);
-    if (minuteEnd != hourEnd + 3) return 0;
-    const unsigned hour = digitValue(s, i, hourEnd);
-    const unsigned minute = digitValue(s, hourEnd + 1, minuteEnd);
+struct Time {
+    unsigned hour = 0;
+    unsigned minute = 0;
     unsigned second = 0;
-    std::size_t end = minuteEnd;
-    if (separator == ':' && end + 1 < s.size() && s[end] == ':' && isDigit(s[end + 1])) {
-        const std::size_t secondEnd = digitsEnd(s, end + 1);
-        if (secondEnd != end + 3) return 0;
-        second = digitValue(s, end + 1, secondEnd);
-        end = secondEnd;
-    }
-    const std::size_t uhrBegin = skipBlanks(s, end);
-    const bool uhr = wordAt(s, uhrBegin, "Uhr");
-    if (!(uhr && uhrBegin == end) && !numberEndsAt(s, end)) return 0;
-    if (separator == '.' && !uhr) return 0;
-    const bool valid =
-        minute <= 59 && second <= 59 && (hour <= 23 || (hour == 24 && minute == 0 && second == 0));
-    if (!valid) return 0;
+    std::size_t end = 0;
+};
 
-    appendCardinal(out, hour, One::Masculine);
-    out += " Uhr";
-    if (minute != 0) {
+// "09:05", "09:05:03", "14.30" (with a full stop only where `dot` allows it).
+bool parseTime(Text s, std::size_t i, bool dot, Time* out) {
+    const std::size_t hourEnd = digitsEnd(s, i);
+    if (hourEnd == i || hourEnd - i > 2 || hourEnd >= s.size()) return false;
+    const char separator = s[hourEnd];
+    if (separator != ':' && !(dot && separator == '.')) return false;
+    const std::size_t minuteEnd = digitsEnd(s, hourEnd + 1);
+    if (minuteEnd != hourEnd + 3) return false;
+    Time time;
+    time.hour = digitValue(s, i, hourEnd);
+    time.minute = digitValue(s, hourEnd + 1, minuteEnd);
+    time.end = minuteEnd;
+    if (separator == ':' && time.end + 1 < s.size() && s[time.end] == ':' &&
+        isDigit(s[time.end + 1])) {
+        const std::size_t secondEnd = digitsEnd(s, time.end + 1);
+        if (secondEnd != time.end + 3) return false;
+        time.second = digitValue(s, time.end + 1, secondEnd);
+        time.end = secondEnd;
+    }
+    *out = time;
+    return time.minute <= 59 && time.second <= 59 &&
+           (time.hour <= 23 || (time.hour == 24 && time.minute == 0 && time.second == 0));
+}
+
+void appendTime(std::string& out, const Time& time, bool uhr) {
+    appendCardinal(out, time.hour, One::Masculine);
+    if (uhr || time.minute != 0 || time.second != 0) out += " Uhr";
+    if (time.minute != 0) {
         out += ' ';
-        appendCardinal(out, minute);
+        appendCardinal(out, time.minute);
     }
-    if (second != 0) {
+    if (time.second != 0) {
         out += " und ";
-        appendCardinal(out, second, One::Feminine);
-        out += second == 1 ? " Sekunde" : " Sekunden";
+        appendCardinal(out, time.second, One::Feminine);
+        out += time.second == 1 ? " Sekunde" : " Sekunden";
     }
-    return uhr ? uhrBegin + 3 : end;
+}
+
+// "Uhr" after a time: the position after it, or 0.
+std::size_t uhrAfter(Text s, std::size_t end) {
+    const std::size_t p = skipBlanks(s, end);
+    return wordAt(s, p, "Uhr") ? p + 3 : 0;
+}
+
+// A dash between two numbers: "-" or "–", glued or with blanks on both sides. Its end, or 0.
+std::size_t rangeDashEnd(Text s, std::size_t i) {
+    if (startsWith(s, i, "-")) return i + 1;
+    if (startsWith(s, i, "\u2013")) return i + 3;
+    const std::size_t p = skipBlanks(s, i);
+    const std::size_t dash = startsWith(s, p, "\u2013") ? 3 : startsWith(s, p, "-") ? 1 : 0;
+    if (p > i && dash != 0) {
+        const std::size_t after = skipBlanks(s, p + dash);
+        return after > p + dash ? after : 0;
+    }
+    return 0;
+}
+
+// "09:05", "14:30 Uhr", "09:05:03", "14.30 Uhr" (with a full stop only before "Uhr"), and
+// "10:00–12:00 Uhr" ("zehn bis zwölf Uhr").
+std::size_t tryTime(Text s, std::size_t i, std::string& out) {
+    Time time;
+    if (!parseTime(s, i, true, &time)) return 0;
+    const bool dot = s[digitsEnd(s, i)] == '.';
+    if (!dot) {
+        const std::size_t dashEnd = rangeDashEnd(s, time.end);
+        Time until;
+        if (dashEnd != 0 && dashEnd < s.size() && parseTime(s, dashEnd, false, &until) &&
+            numberEndsAt(s, until.end)) {
+            const std::size_t uhr = uhrAfter(s, until.end);
+            const bool full = time.minute == 0 && time.second == 0;
+            appendTime(out, time, !full);
+            out += " bis ";
+            appendTime(out, until, true);
+            return uhr != 0 ? uhr : until.end;
+        }
+    }
+    const std::size_t uhr = uhrAfter(s, time.end);
+    if (!(uhr != 0 && skipBlanks(s, time.end) == time.end) && !numberEndsAt(s, time.end)) return 0;
+    if (dot && uhr == 0) return 0;
+    appendTime(out, time, true);
+    return uhr != 0 ? uhr : time.end;
+}
+
+// --- Ranges, years, telephone numbers ----------------------------------------------------
+
+// A plain number at i: 1 to 4 digits, no leading zero, nothing glued to its end.
+bool plainNumberAt(Text s, std::size_t i, unsigned* value, std::size_t* end) {
+    const std::size_t e = digitsEnd(s, i);
+    if (e == i || e - i > 4 || s[i] == '0') return false;
+    *value = digitValue(s, i, e);
+    *end = e;
+    return true;
+}
+
+bool isYear(unsigned n, std::size_t digits) { return digits == 4 && n >= 1000 && n <= 2099; }
+
+// Words after which a number names a page, a paragraph and the like: "S. 12-14".
+bool countsAfter(Text word) {
+    static constexpr auto kWords =
+        std::to_array<Text>({"s", "seite", "seiten", "nr", "nummer", "kapitel", "abs", "art",
+                             "\u00A7", "\u00A7\u00A7"});
+    return oneOf(word, kWords);
+}
+
+// "9-17 Uhr", "5-10 km", "3–5 €", "1990-1995", "S. 12–14": "bis" between two numbers. A
+// hyphen alone may be a score or a code: it counts only with one of those around it.
+std::size_t tryRange(Text s, std::size_t i, std::string& out) {
+    unsigned first = 0;
+    std::size_t firstEnd = 0;
+    if (!plainNumberAt(s, i, &first, &firstEnd)) return 0;
+    const std::size_t dashEnd = rangeDashEnd(s, firstEnd);
+    unsigned second = 0;
+    std::size_t secondEnd = 0;
+    if (dashEnd == 0 || dashEnd >= s.size() || !plainNumberAt(s, dashEnd, &second, &secondEnd) ||
+        second <= first || !numberEndsAt(s, secondEnd) ||
+        (secondEnd < s.size() && (s[secondEnd] == '-' || s[secondEnd] == '/')))
+        return 0;
+    const bool enDash = startsWith(s, skipBlanks(s, firstEnd), "\u2013");
+    const std::size_t after = skipBlanks(s, secondEnd);
+    std::size_t end = 0;
+    if (const std::size_t uhr = uhrAfter(s, secondEnd); uhr != 0 && second <= 24) {
+        appendCardinal(out, first, One::Masculine);
+        out += " bis ";
+        appendCardinal(out, second, One::Masculine);
+        out += " Uhr";
+        return uhr;
+    }
+    if (const Unit* unit = unitAt(s, after, &end); unit != nullptr && after > secondEnd) {
+        appendCardinal(out, first);
+        out += " bis ";
+        appendCardinal(out, second);
+        appendUnit(out, s, end, *unit, false);
+        return end;
+    }
+    if (const Currency* currency = currencyAt(s, after, false, &end)) {
+        appendCardinal(out, first, One::Masculine);
+        out += " bis ";
+        appendCardinal(out, second, One::Masculine);
+        out += ' ';
+        out += currency->name;
+        return end;
+    }
+    if (isYear(first, firstEnd - i) && isYear(second, secondEnd - dashEnd)) {
+        appendYear(out, first);
+        out += " bis ";
+        appendYear(out, second);
+        return secondEnd;
+    }
+    if (!enDash && !countsAfter(wordOrAbbreviationBefore(s, i).view())) return 0;
+    appendCardinal(out, first);
+    out += " bis ";
+    appendCardinal(out, second);
+    return secondEnd;
+}
+
+// "im Jahr 1980", "seit 1999", "1980 wurde": a year in a year's place is read as a year
+// ("neunzehnhundertachtzig"). After "bis", "ab", "von", "um" only when no noun follows:
+// "bis 2000 Leute" is a count.
+std::size_t tryYear(Text s, std::size_t i, std::string& out) {
+    unsigned year = 0;
+    std::size_t end = 0;
+    if (!plainNumberAt(s, i, &year, &end) || !isYear(year, end - i) || !numberEndsAt(s, end))
+        return 0;
+    static constexpr auto kBefore = std::to_array<Text>(
+        {"jahr", "jahre", "jahres", "jahren", "seit", "anno", "sommer", "winter", "herbst",
+         "frühjahr", "frühling", "anfang", "ende", "mitte", "baujahr", "jahrgang", "geboren"});
+    static constexpr auto kBeforeNoNoun = std::to_array<Text>({"bis", "ab", "von", "um", "vor"});
+    static constexpr auto kAfter =
+        std::to_array<Text>({"wurde", "war", "begann", "endete", "starb", "kam", "gab", "erschien",
+                             "brachte", "folgte"});
+    const Word before = wordBefore(s, i);
+    const std::size_t next = skipBlanks(s, end);
+    const std::size_t nextEnd = next > end ? letterWordEnd(s, next) : next;
+    const Text after = s.substr(next, nextEnd - next);
+    std::size_t ignored = 0;
+    if (currencyAt(s, next, false, &ignored) || unitAt(s, next, &ignored)) return 0;
+    const bool noun = nextEnd > next && upperAt(s, next) && !monthAt(s, next, &ignored);
+    if (!oneOf(before.view(), kBefore) && !(oneOf(before.view(), kBeforeNoNoun) && !noun) &&
+        !(oneOf(after, kAfter) && !letterAt(s, nextEnd)))
+        return 0;
+    appendYear(out, year);
+    return end;
+}
+
+// "030 1234567", "0171/1234567", "030-12 34 56", "+49 30 1234567", and any digits after
+// "Tel." or "Telefon": each digit said on its own, a short pause between the groups.
+std::size_t tryPhone(Text s, std::size_t i, std::string& out, bool plus) {
+    static constexpr auto kPhoneWords =
+        std::to_array<Text>({"tel", "telefon", "fax", "mobil", "handy"});
+    const bool context = plus || oneOf(wordOrAbbreviationBefore(s, i).view(), kPhoneWords);
+    std::size_t groups[8][2];
+    std::size_t count = 0;
+    std::size_t digits = 0;
+    std::size_t p = i;
+    for (;;) {
+        const std::size_t e = digitsEnd(s, p);
+        if (e == p || e - p > 12) return 0;
+        groups[count][0] = p;
+        groups[count][1] = e;
+        ++count;
+        digits += e - p;
+        if (count == 8 || e + 1 >= s.size() || !isDigit(s[e + 1]) ||
+            (s[e] != ' ' && s[e] != '/' && s[e] != '-'))
+            break;
+        p = e + 1;
+    }
+    const std::size_t end = groups[count - 1][1];
+    if (digits > 20 || !numberEndsAt(s, end) || (end < s.size() && s[end] == '-')) return 0;
+    if (!context && !(s[i] == '0' && i + 1 < s.size() && s[i + 1] != '0' &&
+                      groups[0][1] - groups[0][0] >= 3 && digits >= 6))
+        return 0;
+    if (!context && count == 1 && digits < 8) return 0;
+    for (std::size_t g = 0; g < count; ++g) {
+        if (g != 0) out += ", ";
+        appendDigitWords(out, s.substr(groups[g][0], groups[g][1] - groups[g][0]));
+    }
+    return end;
+}
+
+// "1 Uhr" -> "ein Uhr", "1 Stunde" -> "eine Stunde": the number 1 before a noun that is
+// counted often. Other nouns keep the "1", which is read "eins".
+std::size_t tryOne(Text s, std::size_t i, std::string& out) {
+    if (s[i] != '1' || (i + 1 < s.size() && isDigit(s[i + 1])) || !numberEndsAt(s, i + 1)) return 0;
+    const std::size_t next = skipBlanks(s, i + 1);
+    if (next == i + 1) return 0;
+    const std::size_t nextEnd = letterWordEnd(s, next);
+    if (nextEnd == next || letterAt(s, nextEnd)) return 0;
+    const Text noun = s.substr(next, nextEnd - next);
+    static constexpr auto kFeminine = std::to_array<Text>(
+        {"Stunde", "Minute", "Sekunde",  "Woche",   "Nacht",     "Person", "Seite",   "Flasche",
+         "Tasse",  "Frage",  "Sache",    "Zeile",   "Packung",   "Dose",   "Portion", "Scheibe",
+         "Prise",  "Runde",  "Tablette", "Million", "Milliarde", "Billion"});
+    static constexpr auto kOther = std::to_array<Text>(
+        {"Uhr",   "Tag",    "Monat",   "Jahr",  "Mal",   "Euro",   "Cent",    "Dollar",
+         "Pfund", "Mann",   "Kind",    "Stück", "Punkt", "Grad",   "Prozent", "Meter",
+         "Liter", "Zimmer", "Ei",      "Glas",  "Teil",  "Becher", "Löffel",  "Kilo",
+         "Paket", "Brief",  "Schritt", "Wort",  "Platz", "Termin"});
+    if (oneOf(noun, kFeminine)) {
+        out += "eine";
+    } else if (oneOf(noun, kOther)) {
+        out += "ein";
+    } else {
+        return 0;
+    }
+    return i + 1;
 }
 
 // --- Words -------------------------------------------------------------------------------
 
 struct Abbreviation {
-    Text first;   // the letters before the first full stop, as usually written
-    Text second;  // the letters of a second part ("b" of "z. B."), lower case; or empty
+    Text first;                   // the letters before the first full stop, as usually written
+    std::array<Text, 2> further;  // letters of further parts ("b" of "z. B."), lower case
     Text words;
-    Text wordsUpperSecond;  // when the second part is written in capitals ("o. Ä.")
-    bool closesSentences;   // may stand at the end of a sentence
+    Text wordsUpperLast;   // when the last part is written in capitals ("o. Ä.")
+    bool closesSentences;  // may stand at the end of a sentence
+    bool beforeNumber;     // only before a number ("S. 12", "Abs. 2")
 };
 
-constexpr std::array<Abbreviation, 21> kAbbreviations = {{
-    {"z", "b", "zum Beispiel", {}, false},     {"d", "h", "das heißt", {}, false},
-    {"u", "a", "unter anderem", {}, true},     {"o", "ä", "oder ähnliches", "oder Ähnliches", true},
-    {"bzw", {}, "beziehungsweise", {}, false}, {"usw", {}, "und so weiter", {}, true},
-    {"etc", {}, "etzetera", {}, true},         {"ca", {}, "circa", {}, false},
-    {"evtl", {}, "eventuell", {}, false},      {"ggf", {}, "gegebenenfalls", {}, false},
-    {"inkl", {}, "inklusive", {}, false},      {"vgl", {}, "vergleiche", {}, false},
-    {"bzgl", {}, "bezüglich", {}, false},      {"zzgl", {}, "zuzüglich", {}, false},
-    {"Nr", {}, "Nummer", {}, false},           {"Dr", {}, "Doktor", {}, false},
-    {"Prof", {}, "Professor", {}, false},      {"Str", {}, "Straße", {}, true},
-    {"Tel", {}, "Telefon", {}, false},         {"Mio", {}, "Millionen", {}, false},
-    {"Mrd", {}, "Milliarden", {}, false},
-}};
+constexpr auto kAbbreviations = std::to_array<Abbreviation>({
+    {"z", {"b"}, "zum Beispiel", {}, false, false},
+    {"z", {"t"}, "zum Teil", {}, false, false},
+    {"d", {"h"}, "das heißt", {}, false, false},
+    {"u", {"a"}, "unter anderem", {}, true, false},
+    {"u", {"u"}, "unter Umständen", {}, false, false},
+    {"u", {"ä"}, "und ähnliches", "und Ähnliches", true, false},
+    {"u", {"v", "m"}, "und vieles mehr", {}, true, false},
+    {"o", {"ä"}, "oder ähnliches", "oder Ähnliches", true, false},
+    {"v", {"a"}, "vor allem", {}, false, false},
+    {"i", {"d", "r"}, "in der Regel", {}, false, false},
+    {"i", {"a"}, "im Auftrag", {}, false, false},
+    {"s", {"o"}, "siehe oben", {}, true, false},
+    {"s", {"u"}, "siehe unten", {}, true, false},
+    {"bzw", {}, "beziehungsweise", {}, false, false},
+    {"usw", {}, "und so weiter", {}, true, false},
+    {"etc", {}, "etzetera", {}, true, false},
+    {"ca", {}, "circa", {}, false, false},
+    {"evtl", {}, "eventuell", {}, false, false},
+    {"ggf", {}, "gegebenenfalls", {}, false, false},
+    {"inkl", {}, "inklusive", {}, false, false},
+    {"exkl", {}, "exklusive", {}, false, false},
+    {"vgl", {}, "vergleiche", {}, false, false},
+    {"bzgl", {}, "bezüglich", {}, false, false},
+    {"zzgl", {}, "zuzüglich", {}, false, false},
+    {"bspw", {}, "beispielsweise", {}, false, false},
+    {"insb", {}, "insbesondere", {}, false, false},
+    {"mind", {}, "mindestens", {}, false, false},
+    {"max", {}, "maximal", {}, false, false},
+    {"min", {}, "mindestens", {}, false, false},
+    {"zzt", {}, "zurzeit", {}, false, false},
+    {"lt", {}, "laut", {}, false, false},
+    {"gem", {}, "gemäß", {}, false, false},
+    {"Nr", {}, "Nummer", {}, false, false},
+    {"Dr", {}, "Doktor", {}, false, false},
+    {"Prof", {}, "Professor", {}, false, false},
+    {"Hr", {}, "Herr", {}, false, false},
+    {"Hrn", {}, "Herrn", {}, false, false},
+    {"Str", {}, "Straße", {}, true, false},
+    {"Tel", {}, "Telefon", {}, false, false},
+    {"Mio", {}, "Millionen", {}, false, false},
+    {"Mrd", {}, "Milliarden", {}, false, false},
+    {"Tsd", {}, "tausend", {}, false, false},
+    {"Std", {}, "Stunden", {}, false, false},
+    {"Jh", {}, "Jahrhundert", {}, true, false},
+    {"Jhd", {}, "Jahrhundert", {}, true, false},
+    {"Stk", {}, "Stück", {}, false, false},
+    {"Pkt", {}, "Punkt", {}, false, false},
+    {"Abb", {}, "Abbildung", {}, false, false},
+    {"Tab", {}, "Tabelle", {}, false, false},
+    {"Kap", {}, "Kapitel", {}, false, false},
+    {"Bd", {}, "Band", {}, false, false},
+    // Words of their own as well ("eine neue Art."): only before a number.
+    {"S", {}, "Seite", {}, false, true},
+    {"Abs", {}, "Absatz", {}, false, true},
+    {"Art", {}, "Artikel", {}, false, true},
+    {"Ziff", {}, "Ziffer", {}, false, true},
+    {"Bl", {}, "Blatt", {}, false, true},
+    {"Anm", {}, "Anmerkung", {}, false, false},
+    {"Fa", {}, "Firma", {}, false, false},
+});
 
 // The written word matches: as listed, or with a capital at the start of a sentence.
 bool matchesFirst(Text written, Text listed, bool* capitalised) {
@@ -533,16 +1265,25 @@ std::size_t tryAbbreviation(Text s, std::size_t i, std::size_t dot, std::string&
         bool capitalised = false;
         if (!matchesFirst(written, a.first, &capitalised)) continue;
         std::size_t end = dot + 1;
-        bool upperSecond = false;
-        if (!a.second.empty()) {
+        bool upperLast = false;
+        bool matched = true;
+        for (const Text part : a.further) {
+            if (part.empty()) break;
             const std::size_t p = skipBlanks(s, end);
-            const std::size_t length = matchLetterAnyCase(s, p, a.second, &upperSecond);
-            if (length == 0 || p + length >= s.size() || s[p + length] != '.') return 0;
+            const std::size_t length = matchLetterAnyCase(s, p, part, &upperLast);
+            if (length == 0 || p + length >= s.size() || s[p + length] != '.') {
+                matched = false;
+                break;
+            }
             end = p + length + 1;
         }
-        if (letterAt(s, end)) return 0;
+        if (!matched || letterAt(s, end)) continue;
+        if (a.beforeNumber) {
+            const std::size_t p = skipBlanks(s, end);
+            if (p == end || p >= s.size() || !isDigit(s[p])) continue;
+        }
         const std::size_t mark = out.size();
-        out += upperSecond && !a.wordsUpperSecond.empty() ? a.wordsUpperSecond : a.words;
+        out += upperLast && !a.wordsUpperLast.empty() ? a.wordsUpperLast : a.words;
         if (capitalised) out[mark] = static_cast<char>(out[mark] - 'a' + 'A');
         if (endsSentence(s, end, a.closesSentences)) out += '.';
         return end;
@@ -562,16 +1303,40 @@ std::size_t tryStreetSuffix(Text s, std::size_t begin, std::size_t dot, std::str
     return dot + 1;
 }
 
-// "März 2026": the year after a month name is read as a year ("neunzehnhundert...").
-std::size_t tryMonthYear(Text s, std::size_t i, std::string& out) {
+// A day's number with its full stop ends just before the blanks before i: "1. Jan.".
+bool dayBefore(Text s, std::size_t i) {
+    const std::size_t end = skipBlanksBack(s, i);
+    return end < i && end >= 2 && s[end - 1] == '.' && isDigit(s[end - 2]);
+}
+
+// "März 2026", "Mär. 2003": the year after a month is read as a year; "Okt." and "1. Jan."
+// are the months' names.
+std::size_t tryMonth(Text s, std::size_t i, std::string& out) {
     std::size_t monthEnd = 0;
-    if (!monthAt(s, i, &monthEnd)) return 0;
+    const bool afterDay = dayBefore(s, i);
+    const unsigned month = monthAt(s, i, &monthEnd, true, afterDay);
+    if (month == 0) return 0;
+    const bool abbreviated = s[monthEnd - 1] == '.';
+    const bool lowerCase = !isAsciiUpper(s[i]);
     const std::size_t yearBegin = skipBlanks(s, monthEnd);
-    if (yearBegin == monthEnd || yearBegin >= s.size() || s[yearBegin] == '0') return 0;
     const std::size_t yearEnd = digitsEnd(s, yearBegin);
-    if (yearEnd != yearBegin + 4 || !numberEndsAt(s, yearEnd)) return 0;
-    if (currencyEnd(s, skipBlanks(s, yearEnd), true) != 0) return 0;  // "Mai 2026 €" is money
-    out.append(s.substr(i, yearBegin - i));
+    std::size_t ignored = 0;
+    const bool year =
+        yearBegin > monthEnd && yearEnd == yearBegin + 4 && s[yearBegin] != '0' &&
+        numberEndsAt(s, yearEnd) &&
+        currencyAt(s, skipBlanks(s, yearEnd), false, &ignored) == nullptr;  // "Mai 2026 €" is money
+    if (abbreviated && month == 1 && !year && !afterDay) return 0;          // "Jan." the name
+    if (!abbreviated && !lowerCase && !year) return 0;
+    if (abbreviated || lowerCase) {
+        out += kMonths[month - 1];
+        if (!year) {
+            if (abbreviated && endsSentence(s, monthEnd, true)) out += '.';
+            return monthEnd;
+        }
+    } else {
+        out.append(s.substr(i, monthEnd - i));
+    }
+    out.append(s.substr(monthEnd, yearBegin - monthEnd));
     appendYear(out, digitValue(s, yearBegin, yearEnd));
     return yearEnd;
 }
@@ -581,12 +1346,150 @@ std::size_t asciiWordEnd(Text s, std::size_t i) {
     return i;
 }
 
+// --- Web and e-mail addresses ------------------------------------------------------------
+
+bool isAddressChar(char c) {
+    return isAsciiLetter(c) || isDigit(c) || Text("._-@/:~?=&#%+").find(c) != Text::npos;
+}
+
+bool isAlnum(char c) { return isAsciiLetter(c) || isDigit(c); }
+
+// Top-level domains that are said letter by letter ("d e") or as a word ("com").
+bool isTopLevelDomain(Text tld) {
+    static constexpr auto kDomains = std::to_array<Text>(
+        {"de", "at", "ch", "eu", "com", "org", "net", "info", "io", "uk", "fr", "it", "nl", "edu"});
+    return oneOf(tld, kDomains);
+}
+
+// "www.beispiel.de", "https://www.beispiel.de/seite", "beispiel.de", "max.muster@mail.de":
+// said the way Germans say them ("w w w Punkt beispiel Punkt d e", "ätt" for "@").
+std::size_t tryAddress(Text s, std::size_t i, std::string& out) {
+    if (i > 0 && Text("\r\n(<\"'[").find(s[i - 1]) == Text::npos && skipBlanksBack(s, i) == i)
+        return 0;
+    constexpr std::size_t kLongest = 256;
+    std::size_t end = i;
+    while (end < s.size() && end - i < kLongest && isAddressChar(s[end])) ++end;
+    if (end - i >= kLongest) return 0;
+    while (end > i && Text(".,:;!?-/").find(s[end - 1]) != Text::npos) --end;
+    const Text token = s.substr(i, end - i);
+    std::size_t begin = 0;
+    if (token.substr(0, 8) == "https://") {
+        begin = 8;
+    } else if (token.substr(0, 7) == "http://") {
+        begin = 7;
+    }
+    const std::size_t at = token.find('@');
+    const bool mail = at != Text::npos && at > 0 && begin == 0;
+    const std::size_t hostBegin = mail ? at + 1 : begin;
+    std::size_t hostEnd = hostBegin;
+    while (hostEnd < token.size() &&
+           (isAlnum(token[hostEnd]) || token[hostEnd] == '.' || token[hostEnd] == '-'))
+        ++hostEnd;
+    const Text host = token.substr(hostBegin, hostEnd - hostBegin);
+    const std::size_t lastDot = host.rfind('.');
+    if (lastDot == Text::npos || lastDot == 0) return 0;
+    const Text tld = host.substr(lastDot + 1);
+    for (char c : tld)
+        if (!isAsciiLetter(c)) return 0;
+    if (mail) {
+        if (token.find('@', at + 1) != Text::npos || hostEnd != token.size() || tld.size() < 2)
+            return 0;
+    } else if (begin == 0 && token.substr(0, 4) != "www.") {
+        // A bare domain only in small letters, with a known ending and a name before it:
+        // "beispiel.de", but not "Ende.de" where a blank is missing.
+        if (!isTopLevelDomain(tld) || host.find('.') < 2 ||
+            std::any_of(host.begin(), host.end(), isAsciiUpper) ||
+            (hostEnd < token.size() && token[hostEnd] != '/'))
+            return 0;
+    }
+    if (host.find("..") != Text::npos) return 0;
+
+    bool first = true;
+    auto word = [&](Text w) {
+        if (!first) out += ' ';
+        out += w;
+        first = false;
+    };
+    for (std::size_t k = begin; k < token.size();) {
+        const char c = token[k];
+        if (isAlnum(c)) {
+            std::size_t e = k;
+            while (e < token.size() && isAlnum(token[e])) ++e;
+            const Text part = token.substr(k, e - k);
+            const bool isTld = k == hostBegin + lastDot + 1 && e == hostBegin + host.size();
+            if (part == "www" || (isTld && part.size() <= 3 && part != "com" && part != "org" &&
+                                  part != "net" && part != "edu")) {
+                for (char letter : part) word(Text(&letter, 1));
+            } else {
+                word(part);
+            }
+            k = e;
+            continue;
+        }
+        static constexpr auto kSigns = std::to_array<std::pair<char, Text>>({
+            {'.', "Punkt"},
+            {'@', "ätt"},
+            {'-', "Bindestrich"},
+            {'_', "Unterstrich"},
+            {'/', "Schrägstrich"},
+            {':', "Doppelpunkt"},
+            {'~', "Tilde"},
+            {'?', "Fragezeichen"},
+            {'=', "gleich"},
+            {'&', "und"},
+            {'#', "Raute"},
+            {'%', "Prozent"},
+            {'+', "plus"},
+        });
+        for (const auto& [sign, name] : kSigns)
+            if (sign == c) word(name);
+        ++k;
+    }
+    return i + token.size();
+}
+
+// --- Signs -------------------------------------------------------------------------------
+
+// A minus sign at i ("-3,5 Grad", "−5 €"): its length, or 0. Not a hyphen inside a word or
+// between numbers ("9-17").
+std::size_t minusLengthAt(Text s, std::size_t i) {
+    const std::size_t length = startsWith(s, i, "-") ? 1 : startsWith(s, i, "\u2212") ? 3 : 0;
+    if (length == 0 || i + length >= s.size() || !isDigit(s[i + length])) return 0;
+    if (i > 0 && (wordCharBefore(s, i) || Text("-.,:/").find(s[i - 1]) != Text::npos)) return 0;
+    return length;
+}
+
 // --- Cutting -----------------------------------------------------------------------------
 
 constexpr std::size_t kCutWindow = 4096;
 constexpr std::size_t kLongestBlankRun = 64;
 
 bool isCutBlank(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
+
+// The patterns that start at a digit, in the order they are tried.
+std::size_t tryNumberPatterns(Text s, std::size_t i, std::string& words) {
+    using Pattern = std::size_t (*)(Text, std::size_t, std::string&);
+    static constexpr std::array<Pattern, 14> kPatterns = {
+        tryIsoDate,
+        tryDate,
+        tryTime,
+        tryOrdinal,
+        [](Text t, std::size_t k, std::string& w) { return tryPhone(t, k, w, false); },
+        tryFraction,
+        tryRange,
+        tryAmount,
+        tryUnit,
+        tryScaled,
+        tryYear,
+        tryCountOrdinal,
+        tryOne,
+        tryNumber};
+    for (Pattern pattern : kPatterns) {
+        words.clear();
+        if (const std::size_t end = pattern(s, i, words)) return end;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -606,13 +1509,7 @@ std::string normalizeGerman(std::string_view s) {
         const char c = s[i];
         if (isDigit(c)) {
             if (numberStartsAt(s, i)) {
-                words.clear();
-                std::size_t end = tryDate(s, i, words);
-                if (end == 0) end = tryTime(s, i, words);
-                if (end == 0) end = tryOrdinal(s, i, words);
-                if (end == 0) end = tryAmount(s, i, words);
-                if (end == 0) end = tryNumber(s, i, words);
-                if (end != 0) {
+                if (const std::size_t end = tryNumberPatterns(s, i, words)) {
                     replace(i, end);
                     continue;
                 }
@@ -624,9 +1521,10 @@ std::string normalizeGerman(std::string_view s) {
             words.clear();
             std::size_t end = 0;
             if (!wordCharBefore(s, i)) {
-                if (dot) end = tryAbbreviation(s, i, wordEnd, words);
-                if (end == 0 && wordEnd - i == 3) end = tryPrefixAmount(s, i, words);
-                if (end == 0) end = tryMonthYear(s, i, words);
+                if (wordEnd < s.size() && isAddressChar(s[wordEnd])) end = tryAddress(s, i, words);
+                if (end == 0 && dot) end = tryAbbreviation(s, i, wordEnd, words);
+                if (end == 0) end = tryPrefixAmount(s, i, words);
+                if (end == 0) end = tryMonth(s, i, words);
             }
             if (end == 0 && dot) end = tryStreetSuffix(s, i, wordEnd, words);
             if (end != 0) {
@@ -634,13 +1532,68 @@ std::string normalizeGerman(std::string_view s) {
                 continue;
             }
             i = wordEnd;
-        } else if (c == '\xE2' && startsWith(s, i, "\u20AC")) {
+        } else if (const std::size_t minus = minusLengthAt(s, i)) {
+            // "-3,5" or "−5 €": "minus" before what the number becomes. A plain "-5" the
+            // engine reads as "minus fünf" itself.
+            words.clear();
+            std::size_t end = 0;
+            for (auto pattern : {tryAmount, tryUnit, tryScaled, tryNumber}) {
+                words.clear();
+                if ((end = pattern(s, i + minus, words)) != 0) break;
+            }
+            if (end == 0 && minus > 1) {
+                words.clear();
+                end = i + minus;
+            }
+            if (end != 0) {
+                words.insert(0, end == i + minus ? "minus " : "minus ");
+                replace(i, end);
+                continue;
+            }
+            i += minus;
+        } else if (c == '+' && i + 1 < s.size() && isDigit(s[i + 1]) && !wordCharBefore(s, i)) {
+            words.assign("plus ");
+            if (const std::size_t end = tryPhone(s, i + 1, words, true)) {
+                replace(i, end);
+                continue;
+            }
+            ++i;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            words.clear();
+            std::size_t end = 0;
+            std::size_t sign = 0;
+            if (startsWith(s, i, "\u00A7\u00A7")) {
+                sign = 4;
+                words = "Paragrafen";
+            } else if (startsWith(s, i, "\u00A7")) {
+                sign = 2;
+                words = "Paragraf";
+            }
+            if (sign != 0) {
+                const std::size_t p = skipBlanks(s, i + sign);
+                if (p < s.size() && isDigit(s[p])) {
+                    if (p == i + sign) words += ' ';
+                    end = i + sign;
+                }
+            } else if (!wordCharBefore(s, i)) {
+                end = tryPrefixAmount(s, i, words);
+                if (end == 0) {
+                    words.clear();
+                    end = tryFraction(s, i, words);
+                }
+            }
+            if (end != 0) {
+                replace(i, end);
+                continue;
+            }
+            ++i;
+        } else if (c == '$' && !wordCharBefore(s, i)) {
             words.clear();
             if (const std::size_t end = tryPrefixAmount(s, i, words)) {
                 replace(i, end);
                 continue;
             }
-            i += 3;
+            ++i;
         } else {
             ++i;
         }

@@ -1,27 +1,37 @@
 #pragma once
 // Rewrites German text so that the speech engine reads it as a German speaker
-// would: dates, times, ordinals, amounts, abbreviations and grouped numbers are
-// spelled out as words. Everything else passes unchanged, byte for byte.
+// would: dates, times, ordinals, amounts, units, fractions, ranges, abbreviations,
+// telephone numbers and addresses are spelled out as words. Everything else passes
+// unchanged, byte for byte; what could be read more than one way is left to the engine.
 //
 // What is rewritten (examples):
-//   19.12.2026, 7.3.2009, 24.12.99  -> "neunzehnte Dezember zweitausend sechsundzwanzig";
-//                                      after am/vom/zum/beim/seit/bis/ab/den/dem/des the "-ten"
-//                                      form ("am neunzehnten Dezember ..."). Two-digit years
-//                                      00-69 are 20xx, 70-99 are 19xx. Only real calendar dates.
-//   am 19.12.                       -> "am neunzehnten Dezember" (only after those words)
-//   3. März, vom 3. bis 5. Mai      -> "dritte März", "vom dritten bis fünften Mai" (no full stop)
-//   März 2026                       -> the year after a month name is read as a year
+//   19.12.2026, 7.3.2009, 24.12.99  -> "neunzehnter Dezember zweitausend sechsundzwanzig";
+//   2003-03-02, 2. Mär. 2003          the ending follows the word before: "der neunzehnte",
+//                                      "am neunzehnten", none: "-er". Two-digit years 00-69
+//                                      are 20xx, 70-99 are 19xx. Only real calendar dates.
+//   am 19.12., 3. März, 3. märz     -> "am neunzehnten Dezember", "dritter März"
+//   im 20. Jahrhundert, zum 3. Mal  -> "im zwanzigsten Jahrhundert" (only after an article)
+//   März 2026, im Jahr 1980, seit   -> a year in a year's place is read as a year
+//   1999, 1980 wurde
 //   09:05, 14:30 Uhr, 14.30 Uhr     -> "neun Uhr fünf", "vierzehn Uhr dreißig"
-//   09:05:03                        -> "neun Uhr fünf und drei Sekunden"
-//   5,50 €, € 5,50, 12,99 EUR, 5,-- -> "fünf Euro fünfzig", "fünfzig Cent", "ein Euro"
-//   z. B., bzw., usw., Nr., ...     -> "zum Beispiel", "beziehungsweise", ... An abbreviation
+//   9-17 Uhr, 10:00–12:00, S. 12–14 -> "neun bis siebzehn Uhr", "Seite zwölf bis vierzehn"
+//   5,50 €, € 5,50, $5, CHF 12.50   -> "fünf Euro fünfzig", "fünf Dollar", "zwölf Franken ..."
+//   2 Mio. €, €2 Millionen          -> "zwei Millionen Euro"
+//   200 km/h, 1,1 cm, 5 %, 1 km     -> "zweihundert Kilometer pro Stunde", "ein Kilometer"
+//   1/2, 3/4, 1 1/2, ½              -> "ein halb", "drei viertel", "eineinhalb"
+//   -3,5 Grad, -5,50 €              -> "minus drei Komma fünf Grad"
+//   1 Uhr, 1 Stunde, 1 Million      -> "ein Uhr", "eine Stunde", "eine Million"
+//   030 1234567, +49 30 123456      -> each digit, a short pause between the groups
+//   § 5, z. B., bzw., u. U., Nr.    -> "Paragraf 5", "zum Beispiel", ... An abbreviation
 //                                      that can end a sentence (usw., etc., u. a., o. ä., Str.)
 //                                      keeps its full stop before a capitalised word; every
 //                                      abbreviation keeps it at a line end or the end of text.
+//   www.beispiel.de, max@web.de     -> "w w w Punkt beispiel Punkt d e", "max ätt web ..."
 //   12.500, 1.000.000, 3,14         -> "zwölftausend fünfhundert", "eine Million",
 //                                      "drei Komma eins vier"
-// Plain integers ("42") are left to the engine, which reads them well. No pattern reaches
-// across a line break. Running time is linear in the length of the text.
+// Number words are spelled as the engine must read them ("fünfuntfierzig"): see
+// GermanNumberWords.h. Plain integers ("42") are left to the engine, which reads them well.
+// No pattern reaches across a line break. Running time is linear in the length of the text.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -6,11 +6,12 @@
 // Number words are built from their parts ("fünf" "und" "vierzig") and joined as the engine
 // needs in order to read each part as it sounds on its own. espeak-ng 1.51 misreads some
 // joints of a glued number word:
-//   "-und" before a voiced sound becomes [d]: written "unt" ("fünfuntzwanzig");
+//   "-und" before "dreißig", "vierzig", "sechzig", "achtzig", "neunzig" becomes [d]: written
+//   "unt" ("einuntdreißig"); "-untsiebzig" becomes [s], so "und" and "siebzig" stay apart;
 //   "vier" inside a word becomes [v]: written "fier" ("hundertfier", "fünfuntfierzig");
-//   "-untsiebzig" becomes [s] and "-undsiebzig" [d]: "und" and "siebzig" stay apart;
-//   "hundert" before "sieb..." merges into [ts], before "elf" it drops the glottal stop, and
-//   "achthundert" loses its h, "achttausend" one t: these parts stay apart.
+//   "hundert" before "sieb..." merges into [ts], before "elf" and "erste" it loses the vowel's
+//   onset, "achthundert" loses its h, "achttausend" and "hunderttausend" one t: these parts
+//   stay apart ("hundert sieben", "acht hundert").
 // The result is text for the engine only; spoken it is the same as the common spelling.
 
 namespace vk::speechlib {

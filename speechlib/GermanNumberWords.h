@@ -5,7 +5,9 @@
 // espeak-ng 1.51 splits such a word wrongly after a multiplier and reads "-tausend-" as
 // "tau-send" with the stress on "send". What follows "tausend" is therefore written as a
 // word of its own ("zweitausend sechsundzwanzig"), which the engine reads correctly and which
-// sounds the same when spoken. Million, Milliarde, ... are separate words anyway.
+// sounds the same when spoken. Million, Milliarde, ... are separate words anyway. Inside a
+// word, joints the engine misreads are split or respelled ("fünfuntfierzig", "acht hundert",
+// "sexte"): the words are text for the engine, not for reading.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ enum class One { Counted, Masculine, Feminine };
 inline constexpr std::uint64_t kMaxNumberWithWords = 999'999'999'999'999'999ULL;
 
 // 0 -> "null", 16 -> "sechzehn", 101 -> "hunderteins", 12500 -> "zwölftausend fünfhundert",
+// 45 -> "fünfuntfierzig", 800 -> "acht hundert",
 // 2000000 -> "zwei Millionen". n must not exceed kMaxNumberWithWords.
 void appendCardinal(std::string& out, std::uint64_t n, One one = One::Counted);
 

@@ -24,23 +24,23 @@ TEST(GermanNormalizer, Dates) {
     expectNormalized({
         {"Heute ist der 19.12.2026.",
          "Heute ist der neunzehnte Dezember zweitausend sechsundzwanzig."},
-        {"19.12.2026", "neunzehnte Dezember zweitausend sechsundzwanzig"},
+        {"19.12.2026", "neunzehnter Dezember zweitausend sechsundzwanzig"},
         {"am 19.12.2026", "am neunzehnten Dezember zweitausend sechsundzwanzig"},
         {"Am 1.1.2000 begann es", "Am ersten Januar zweitausend begann es"},
         {"vom 3.10.1990 bis zum 9.11.1999",
          "vom dritten Oktober neunzehnhundertneunzig bis zum neunten November "
-         "neunzehnhundertneunundneunzig"},
+         "neunzehnhundertneununtneunzig"},
         {"seit 07.03.2009", "seit siebten März zweitausend neun"},
         {"Montag, den 31.12.99",
-         "Montag, den einunddreißigsten Dezember neunzehnhundertneunundneunzig"},
+         "Montag, den einuntdreißigsten Dezember neunzehnhundertneununtneunzig"},
         {"beim 24.02.24", "beim vierundzwanzigsten Februar zweitausend vierundzwanzig"},
-        {"29.02.2024", "neunundzwanzigste Februar zweitausend vierundzwanzig"},
-        {"(14.10.1066)", "(vierzehnte Oktober tausend sechsundsechzig)"},
+        {"29.02.2024", "neunundzwanzigster Februar zweitausend vierundzwanzig"},
+        {"(14.10.1066)", "(vierzehnter Oktober tausend sechsuntsechzig)"},
         {"Wir kommen am 19.12.", "Wir kommen am neunzehnten Dezember."},
         {"Heute ist der 19.12.", "Heute ist der neunzehnte Dezember."},
         {"am 19.12. um 8 Uhr", "am neunzehnten Dezember um 8 Uhr"},
         {"Start 23.05.2009 19:06",
-         "Start dreiundzwanzigste Mai zweitausend neun neunzehn Uhr sechs"},
+         "Start dreiundzwanzigster Mai zweitausend neun neunzehn Uhr sechs"},
     });
 }
 
@@ -80,11 +80,11 @@ TEST(GermanNormalizer, DayOrdinalsBeforeAMonth) {
         {"vom 3. bis 5. März", "vom dritten bis fünften März"},
         {"vom 3.–5. März", "vom dritten bis fünften März"},
         {"der 3. und 4. Oktober", "der dritte und vierte Oktober"},
-        {"den 31.\u00A0Dezember", "den einunddreißigsten\u00A0Dezember"},
-        {"im Mai 1999", "im Mai neunzehnhundertneunundneunzig"},
+        {"den 31.\u00A0Dezember", "den einuntdreißigsten\u00A0Dezember"},
+        {"im Mai 1999", "im Mai neunzehnhundertneununtneunzig"},
         {"im Mai 2026 €", "im Mai zweitausend sechsundzwanzig Euro"},
     });
-    expectUnchanged({"Er wurde 3. Sieger.", "der 32. März", "der 0. Mai", "der 3. Märzen",
+    expectUnchanged({"Er wurde 3. Sieger.", "der 32. März", "der 0. Mai", "3. Märzen",
                      "der 3.\nMärz", "am 3. bis Mai"});
 }
 
@@ -95,7 +95,7 @@ TEST(GermanNormalizer, Amounts) {
         {"€ 5,50", "fünf Euro fünfzig"},
         {"€5,50", "fünf Euro fünfzig"},
         {"5,50€", "fünf Euro fünfzig"},
-        {"12,99 EUR", "zwölf Euro neunundneunzig"},
+        {"12,99 EUR", "zwölf Euro neununtneunzig"},
         {"EUR 3,20", "drei Euro zwanzig"},
         {"3,20 Euro", "drei Euro zwanzig"},
         {"1,00 €", "ein Euro"},
@@ -107,9 +107,9 @@ TEST(GermanNormalizer, Amounts) {
         {"5,-- €", "fünf Euro"},
         {"5,– €", "fünf Euro"},
         {"5,- EUR", "fünf Euro"},
-        {"1.234,56 €", "tausend zweihundertvierunddreißig Euro sechsundfünfzig"},
+        {"1.234,56 €", "tausend zweihundertfieruntdreißig Euro sechsundfünfzig"},
         {"1.000.000 €", "eine Million Euro"},
-        {"5,5 €", "fünf Komma fünf €"},
+        {"5,5 €", "fünf Komma fünf Euro"},
     });
     expectUnchanged({"€", "5 EURO", "5 Euros", "€ x", "05 €"});
 }
@@ -137,7 +137,7 @@ TEST(GermanNormalizer, Abbreviations) {
         {"Birnen o. Ä. Dann", "Birnen oder Ähnliches. Dann"},
         {"Dr.\u00A0Mayer", "Doktor\u00A0Mayer"},
         {"Nr.5", "Nummer5"},
-        {"(vgl. S. 4)", "(vergleiche S. 4)"},
+        {"(vgl. S. 4)", "(vergleiche Seite 4)"},
         {"usw.)", "und so weiter)"},
         {"Prof. Dr. Weber", "Professor Doktor Weber"},
     });
@@ -154,10 +154,215 @@ TEST(GermanNormalizer, GroupedAndDecimalNumbers) {
         {"2,5", "zwei Komma fünf"},
         {"0,5", "null Komma fünf"},
         {"1.000,5", "tausend Komma fünf"},
-        {"-3,5 Grad", "-drei Komma fünf Grad"},
+        {"3,5kg", "drei Komma fünf Kilogramm"},
     });
     expectUnchanged(
-        {"42", "1000000", "1,2,3", "12.50", "3,5kg", "05,5", "1.0000", "1234567890123456789.000"});
+        {"42", "1000000", "1,2,3", "12.50", "05,5", "1.0000", "1234567890123456789.000"});
+}
+
+TEST(GermanNormalizer, MinusIsSaid) {
+    expectNormalized({
+        {"-3,5 Grad", "minus drei Komma fünf Grad"},
+        {"-5,50 €", "minus fünf Euro fünfzig"},
+        {"-12.500", "minus zwölftausend fünfhundert"},
+        {"(-3 °C)", "(minus drei Grad Celsius)"},
+        {"\u22125 Grad", "minus 5 Grad"},
+        {"Es sind -2 Mio. €", "Es sind minus zwei Millionen Euro"},
+    });
+    // A hyphen in a word or between numbers is no minus; "-5" alone the engine reads.
+    expectUnchanged({"-5 Grad", "a-5", "Version 1.2-3", "3-2 gewonnen", "--5"});
+}
+
+TEST(GermanNormalizer, ScalesAndCurrencies) {
+    expectNormalized({
+        {"\u20AC2 Millionen", "zwei Millionen Euro"},
+        {"2 Mio. \u20AC", "zwei Millionen Euro"},
+        {"1,5 Mrd. Euro", "eins Komma fünf Milliarden Euro"},
+        {"1 Mio. Euro", "eine Million Euro"},
+        {"2 Mio. Menschen", "zwei Millionen Menschen"},
+        {"1 Million", "eine Million"},
+        {"$5", "fünf Dollar"},
+        {"5 $", "fünf Dollar"},
+        {"USD 3,50", "drei Dollar fünfzig"},
+        {"$12.50", "zwölf Dollar fünfzig"},
+        {"\u00A33,50", "drei Pfund fünfzig"},
+        {"0,50 \u00A3", "fünfzig Pence"},
+        {"CHF 12.50", "zwölf Franken fünfzig"},
+        {"12.50 CHF", "zwölf Franken fünfzig"},
+        {"1 CHF", "ein Franken"},
+        {"0,05 CHF", "fünf Rappen"},
+    });
+    // Cents after a full stop only where the currency writes them so.
+    expectUnchanged({"12.50 €", "$", "5 USDollar", "CHFx 5"});
+}
+
+TEST(GermanNormalizer, Fractions) {
+    expectNormalized({
+        {"1/2", "ein halb"},
+        {"3/4 Liter", "drei viertel Liter"},
+        {"1 1/2", "eineinhalb"},
+        {"2 1/2 Stunden", "zweieinhalb Stunden"},
+        {"2/3", "zwei drittel"},
+        {"2 3/4", "zwei und drei viertel"},
+        {"1/100", "ein hundertstel"},
+        {"\u00BD Liter", "ein halb Liter"},
+        {"1\u00BD", "eineinhalb"},
+        {"\u00BE", "drei viertel"},
+    });
+    // Not proper fractions, or parts of dates, codes and paths.
+    expectUnchanged({"24/7", "3/2", "1/2/2003", "1/23", "0/5", "a1/2", "1/2-Zoll", "12/04"});
+}
+
+TEST(GermanNormalizer, Units) {
+    expectNormalized({
+        {"200 km/h", "zweihundert Kilometer pro Stunde"},
+        {"1,1 cm", "eins Komma eins Zentimeter"},
+        {"5 %", "fünf Prozent"},
+        {"5%", "fünf Prozent"},
+        {"0,5 \u2030", "null Komma fünf Promille"},
+        {"1 km", "ein Kilometer"},
+        {"12km", "zwölf Kilometer"},
+        {"1 h", "eine Stunde"},
+        {"2 h", "zwei Stunden"},
+        {"1 min", "eine Minute"},
+        {"5 min. Dann", "fünf Minuten. Dann"},
+        {"30 s", "dreißig Sekunden"},
+        {"20\u00B0C", "zwanzig Grad Celsius"},
+        {"10 m\u00B2", "zehn Quadratmeter"},
+        {"3 m\u00B3", "drei Kubikmeter"},
+        {"2 m", "zwei Meter"},
+        {"5 mm", "fünf Millimeter"},
+        {"500 g Mehl", "fünfhundert Gramm Mehl"},
+        {"1 kg", "ein Kilogramm"},
+        {"250 mg", "zweihundertfünfzig Milligramm"},
+        {"1 l Milch", "ein Liter Milch"},
+        {"200 ml", "zweihundert Milliliter"},
+        {"3 kWh", "drei Kilowattstunden"},
+        {"1 kWh", "eine Kilowattstunde"},
+        {"2 GB", "zwei Gigabait"},
+        {"700 MB", "siebenhundert Megabait"},
+        {"5-10 km", "fünf bis zehn Kilometer"},
+    });
+    // A unit's letters must stand alone: "5 mal", "3 Stunden", "2 ms" ...
+    expectUnchanged({"5 mal", "3 ma", "2m", "5 gut", "1 l2", "Mit 5 kmh"});
+}
+
+TEST(GermanNormalizer, OrdinalsOutsideDates) {
+    expectNormalized({
+        {"der 100. Geburtstag", "der hundertste Geburtstag"},
+        {"zum 100. Geburtstag", "zum hundertsten Geburtstag"},
+        {"im 20. Jahrhundert", "im zwanzigsten Jahrhundert"},
+        {"zum 3. Mal", "zum dritten Mal"},
+        {"Die 2. Auflage", "Die zweite Auflage"},
+        {"seinem 6. Buch", "seinem sexten Buch"},  // "sechsten" alone is misread
+        {"Montag, 2. März", "Montag, zweiter März"},
+        {"Montag, der 2. März", "Montag, der zweite März"},
+    });
+    // Without a word that tells the ending a number with a full stop may end a sentence.
+    expectUnchanged({"Ludwig XIV.", "100. Geburtstag", "Wir waren 3. Dann kam er.", "der 3. große",
+                     "die 1000. Folge", "im 0. Jahr"});
+}
+
+TEST(GermanNormalizer, MonthsAbbreviatedLowerCaseAndIso) {
+    expectNormalized({
+        {"2. Mär. 2003", "zweiter März zweitausend drei"},
+        {"am 1. Jan.", "am ersten Januar."},
+        {"am 1. Jan. kommt er", "am ersten Januar kommt er"},
+        {"Jan. 2003", "Januar zweitausend drei"},
+        {"Im Okt. Dann", "Im Oktober. Dann"},
+        {"Sept. und Okt.", "September und Oktober."},
+        {"3. märz 2003", "dritter März zweitausend drei"},
+        {"am 3. mai", "am dritten Mai"},
+        {"2003-03-02", "zweiter März zweitausend drei"},
+        {"am 2003-03-02", "am zweiten März zweitausend drei"},
+    });
+    // "Jan" is a name, a lower-case month only a month after a day.
+    expectUnchanged(
+        {"Jan. kam", "Jan kam", "mai 2003", "2003-02-30", "2003-03-02-1", "12003-03-02"});
+}
+
+TEST(GermanNormalizer, OneAgrees) {
+    expectNormalized({
+        {"1 Uhr", "ein Uhr"},
+        {"um 1 Uhr", "um ein Uhr"},
+        {"1 Stunde", "eine Stunde"},
+        {"1 Woche", "eine Woche"},
+        {"1 Tag", "ein Tag"},
+        {"1 Stück", "ein Stück"},
+    });
+    expectUnchanged({"1 Stunden", "1 Haus", "1 Uhrzeit", "11 Uhr", "21 Stunden", "1."});
+}
+
+TEST(GermanNormalizer, Ranges) {
+    expectNormalized({
+        {"9-17 Uhr", "neun bis siebzehn Uhr"},
+        {"10:00\u201312:00 Uhr", "zehn bis zwölf Uhr"},
+        {"10:30 - 12:00", "zehn Uhr dreißig bis zwölf Uhr"},
+        {"S. 12\u201314", "Seite zwölf bis vierzehn"},
+        {"Seiten 12-14", "Seiten zwölf bis vierzehn"},
+        {"1990-1995", "neunzehnhundertneunzig bis neunzehnhundertfünfuntneunzig"},
+        {"3\u20135 \u20AC", "drei bis fünf Euro"},
+        {"20 \u2013 30", "zwanzig bis dreißig"},
+        {"\u00A7\u00A7 5-7", "Paragrafen fünf bis sieben"},
+    });
+    // A hyphen alone may be a score, a code or a difference.
+    expectUnchanged({"3-2", "5-3 Uhr", "12-4", "10-20-30", "A5-6", "5 - 3", "1-2-3"});
+}
+
+TEST(GermanNormalizer, YearsInTheirPlace) {
+    expectNormalized({
+        {"im Jahr 1980", "im Jahr neunzehnhundertachtzig"},
+        {"1980 wurde", "neunzehnhundertachtzig wurde"},
+        {"seit 1999", "seit neunzehnhundertneununtneunzig"},
+        {"von 1990 bis 1995", "von neunzehnhundertneunzig bis neunzehnhundertfünfuntneunzig"},
+        {"um 1900 lebte", "um neunzehnhundert lebte"},
+        {"im Sommer 2003", "im Sommer zweitausend drei"},
+    });
+    // Counts stay counts.
+    expectUnchanged({"bis 2000 Leute", "1980 Leute", "im Jahr 980", "im Jahr 2100"});
+}
+
+TEST(GermanNormalizer, TelephoneNumbers) {
+    expectNormalized({
+        {"030 1234567", "null drei null, eins zwei drei vier fünf sechs sieben"},
+        {"0171/1234567", "null eins sieben eins, eins zwei drei vier fünf sechs sieben"},
+        {"+49 30 1234567", "plus vier neun, drei null, eins zwei drei vier fünf sechs sieben"},
+        {"Tel. 12 34 56", "Telefon eins zwei, drei vier, fünf sechs"},
+        {"Telefon: 4711", "Telefon: vier sieben eins eins"},
+    });
+    expectUnchanged({"05 \u20AC", "030", "0049", "0 12 3", "007"});
+}
+
+TEST(GermanNormalizer, ParagraphsAndMoreAbbreviations) {
+    expectNormalized({
+        {"\u00A7 5", "Paragraf 5"},
+        {"\u00A75 Abs. 2", "Paragraf 5 Absatz 2"},
+        {"Art. 5 GG", "Artikel 5 GG"},
+        {"u. U. morgen", "unter Umständen morgen"},
+        {"z. T. schon", "zum Teil schon"},
+        {"bspw. hier", "beispielsweise hier"},
+        {"max. 5 Personen", "maximal 5 Personen"},
+        {"min. 18 Jahre", "mindestens 18 Jahre"},
+        {"zzgl. Versand", "zuzüglich Versand"},
+        {"i. d. R. nicht", "in der Regel nicht"},
+        {"Std. Pause", "Stunden Pause"},
+        {"Er kam u. v. m. Dann", "Er kam und vieles mehr. Dann"},
+    });
+    // Words of their own as well: only before a number.
+    expectUnchanged({"eine neue Art.", "Abs. fehlt", "Peter S. kam", "\u00A7", "\u00A7 a"});
+}
+
+TEST(GermanNormalizer, WebAndMailAddresses) {
+    expectNormalized({
+        {"www.beispiel.de", "w w w Punkt beispiel Punkt d e"},
+        {"https://www.beispiel.de/seite", "w w w Punkt beispiel Punkt d e Schrägstrich seite"},
+        {"max.mustermann@beispiel.de", "max Punkt mustermann ätt beispiel Punkt d e"},
+        {"Schreib an info@mein-verein.org.",
+         "Schreib an info ätt mein Bindestrich verein Punkt org."},
+        {"Siehe beispiel.com/info, dann", "Siehe beispiel Punkt com Schrägstrich info, dann"},
+        {"(www.bahn.de)", "(w w w Punkt bahn Punkt d e)"},
+    });
+    expectUnchanged({"Ende.de", "z.B", "a@b", "1.de", "Datei.txt", "x@y.z1"});
 }
 
 TEST(GermanNormalizer, OtherTextPassesByteForByte) {
@@ -269,7 +474,44 @@ TEST(GermanNormalizerCut, PiecesGiveTheSameAsTheWholeForRandomTexts) {
                                                 "-",
                                                 "etc.",
                                                 "ist",
-                                                "schön"};
+                                                "schön",
+                                                "-3,5",
+                                                "\u22125",
+                                                "km",
+                                                "%",
+                                                "1/2",
+                                                "½",
+                                                "1",
+                                                "Stunde",
+                                                "S.",
+                                                "12–14",
+                                                "9-17",
+                                                "10:00–12:00",
+                                                "Jahr",
+                                                "1980",
+                                                "wurde",
+                                                "seit",
+                                                "Tel.",
+                                                "030",
+                                                "1234567",
+                                                "+49",
+                                                "§",
+                                                "Mio.",
+                                                "$",
+                                                "£3",
+                                                "CHF",
+                                                "12.50",
+                                                "www.bahn.de",
+                                                "a@b.de",
+                                                "Jan.",
+                                                "Mär.",
+                                                "märz",
+                                                "2003-03-02",
+                                                "im",
+                                                "Mal",
+                                                "U.",
+                                                "i.",
+                                                "R."};
     const std::vector<std::string> joins = {" ",  " ",   " ",      "  ", "\n", "\r\n",
                                             ", ", " \t", "\u00A0", "",   ". ", "; "};
     std::mt19937 random(20261219);
