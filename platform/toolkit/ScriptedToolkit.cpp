@@ -185,6 +185,20 @@ std::size_t ScriptedToolkit::callIndex(const std::string& call) const {
 
 bool ScriptedToolkit::init() {
     record("init");
+    if (released) {
+        // Started again: nothing of the earlier run is held any more. (Until
+        // then tests can still read what the program left.)
+        images.clear();
+        iconImages.clear();
+        windows.clear();
+        controls.clear();
+        popupMenus.clear();
+        menuBars.clear();
+        menuBarWindows.clear();
+        statusBars.clear();
+        raised.clear();
+        released = false;
+    }
     return !failInit;
 }
 

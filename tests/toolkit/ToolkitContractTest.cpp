@@ -784,6 +784,30 @@ TEST_P(ToolkitContract, MessageHandlersChain) {
     EXPECT_EQ(mine(kMain, Message::ContextMenu, 1, 2), 7);
 }
 
+TEST_P(ToolkitContract, StartedAgainAfterReleaseNothingIsHeld) {
+    openMain();
+    ASSERT_TRUE(tk().createStatusBar(kMain, kStatus));
+    ASSERT_TRUE(tk().createMenuBar(kMain, kMenuBar, {{"&Lesen", {{12, "&Beenden"}}}}));
+    ASSERT_TRUE(tk().createPopupMenu(kPopup, {{20, "&Ausschneiden"}}));
+    ASSERT_TRUE(tk().addIconImage(8, resources::reportIcon()));
+    tk().release();
+    ASSERT_TRUE(tk().init());
+    EXPECT_EQ(tk().clientSize(kMain), Size{});
+    EXPECT_EQ(tk().geometry(kField), Rect{});
+    EXPECT_EQ(tk().geometry(kStatus), Rect{});
+    EXPECT_TRUE(h->drain().empty());
+
+    // Every id is free again, and the images are gone.
+    ASSERT_TRUE(tk().openWindow({kMain, "Vokarion", {425, 460}, -1, WindowStyle::Main}));
+    EXPECT_TRUE(tk().createControl(kMain, {kField, ControlKind::InputField, {0, 0, 10, 10}, ""}));
+    EXPECT_TRUE(tk().createStatusBar(kMain, kStatus));
+    EXPECT_TRUE(tk().createMenuBar(kMain, kMenuBar, {{"&Lesen", {{12, "&Beenden"}}}}));
+    EXPECT_TRUE(tk().createPopupMenu(kPopup, {{20, "&Ausschneiden"}}));
+    tk().setStatusFields(kStatus, {20, 405});
+    tk().setStatusIcon(kStatus, 0, 8);
+    EXPECT_FALSE(h->statusShowsPicture(kStatus, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Toolkits, ToolkitContract,
                          ::testing::Values(HarnessMaker{"Qt", makeQtHarness},
                                            HarnessMaker{"Scripted", makeScriptedHarness}),
