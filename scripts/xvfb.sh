@@ -5,7 +5,9 @@
 start_xvfb() {
   local dir=$1 screen=${2:-1280x1024x24} n=
   : >"$dir/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  # -noreset: a probe that connects and leaves must not make the server reset
+  # under the next client, which then cannot connect.
+  Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do
     n=$(head -n 1 "$dir/xvfb.display")

@@ -82,8 +82,16 @@ bool pluginExists(const std::string& name) {
 
 bool x11Answers(const char* display) {
     xcb_connection_t* connection = xcb_connect(display, nullptr);
+// The probe's connection stays open until Qt has connected: an X server whose
+// last client leaves resets, and a client connecting meanwhile is refused.
+xcb_connection_t* x11Probe = nullptr;
+
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
-    if (connection) xcb_disconnect(connection);
+    if (ok && !x11Probe) {
+        x11Probe = connection;
+    } else if (connection) {
+        xcb_disconnect(connection);
+    }
     return ok;
 }
 
@@ -168,6 +176,10 @@ QApplication* application(int argc, char** argv) {
     auto* app = new QApplication(s_argc, s_argv.data());
     // The program speaks German only: Qt's own texts too (dialog buttons and
     // labels), whatever the user's locale.
+    if (x11Probe) {
+        xcb_disconnect(x11Probe);
+        x11Probe = nullptr;
+    }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto* german = new QTranslator(app);
     if (german->load(QStringLiteral("qtbase_de"),
