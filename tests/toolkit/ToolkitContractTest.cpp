@@ -224,10 +224,12 @@ TEST_P(ToolkitContract, ImagesThatCannotBeAreRefused) {
 
 TEST_P(ToolkitContract, DropDownListKeepsEntriesInOrderAndExact) {
     openMain();
-    const std::vector<std::string> entries = {
-        "Zebra",          "Apfel",        "apfel",
-        "Apfel",          "\xC4pfel",     " ",
-        "zwei\r\nZeilen", "Tab\tzeichen", std::string(5000, 'x')};
+    std::vector<std::string> entries = {"Zebra",          "Apfel",        "apfel",
+                                        "Apfel",          "\xC4pfel",     " ",
+                                        "zwei\r\nZeilen", "Tab\tzeichen", std::string(5000, 'x')};
+    std::string everyByte;
+    for (int b = 0; b <= 0xFF; ++b) everyByte += static_cast<char>(b);
+    entries.push_back(everyByte);
     for (const std::string& entry : entries) tk().comboAdd(kList, entry);
     ASSERT_EQ(tk().comboCount(kList), static_cast<int>(entries.size()));
     for (int i = 0; i < static_cast<int>(entries.size()); ++i)
@@ -279,9 +281,11 @@ TEST_P(ToolkitContract, DropDownListSelection) {
 
 TEST_P(ToolkitContract, TextsComeBackAsTheSameWindows1252Bytes) {
     openMain();
-    // Every byte but the line breaks, the umlauts and the euro sign among them.
-    std::string all = "\t";
-    for (int b = 0x20; b <= 0xFF; ++b) all += static_cast<char>(b);
+    // Every byte but the line breaks: control bytes (NUL too), the umlauts,
+    // the euro sign and the five bytes Windows-1252 leaves unassigned.
+    std::string all;
+    for (int b = 0x00; b <= 0xFF; ++b)
+        if (b != '\r' && b != '\n') all += static_cast<char>(b);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "control " << kTextControls[i]);
         tk().setText(kTextControls[i], all);
