@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QDir>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -371,7 +373,7 @@ struct QtToolkit::Impl : QObject {
 
     // The Menu key or Shift+F10: the menu belongs at the text cursor (below its
     // line), kept inside the field when the cursor is scrolled out of sight.
-    void keyboardContextMenu(int id, QWidget* field) {
+    void keyboardContextMenu(int id, QWidget* field, bool fromKey) {
         Control* c = control(id);
         if (!c) return;
         QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -379,9 +381,19 @@ struct QtToolkit::Impl : QObject {
         at.setX(std::clamp(at.x(), 0, std::max(0, field->width() - 1)));
         at.setY(std::clamp(at.y(), 0, std::max(0, field->height() - 1)));
         at = field->mapToGlobal(at);
+        // One key press may come as both a key and a context-menu event (xcb
+        // sends both for the Menu key); the second, right after the menu of the
+        // first has closed, is the same request.
+        if (keyboardMenuClosed.isValid() && keyboardMenuClosed.elapsed() < 300 &&
+            keyboardMenuFromKey != fromKey)
+            return;
         MessageHandler handler = c->handler;
         if (handler) handler(c->window, Message::KeyboardContextMenu, at.x(), at.y());
+        keyboardMenuClosed.start();
+        keyboardMenuFromKey = fromKey;
     }
+    QElapsedTimer keyboardMenuClosed;
+    bool keyboardMenuFromKey = false;
 
     // The input field that a widget belongs to (the field or a part of it).
     std::pair<int, QWidget*> inputFieldOf(QWidget* widget) {
@@ -466,6 +478,16 @@ struct QtToolkit::Impl : QObject {
     bool eventFilter(QObject* object, QEvent* event) override {
         // A menu item only shows its key: pressed, it is the shortcut's below.
         if (event->type() == QEvent::Shortcut) return shortcutShownOnly.contains(object);
+        // A context-menu request from the keyboard that the platform made itself
+        // (xcb does for the Menu key): at the text cursor too.
+        if (event->type() == QEvent::ContextMenu && object->isWidgetType() &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            auto [id, field] = inputFieldOf(static_cast<QWidget*>(object));
+            if (field != object) return false;  // to the field itself, as it has the focus
+            event->accept();
+            keyboardContextMenu(id, field, false);
+            return true;
+        }
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         if (!object->isWidgetType()) return false;
@@ -525,7 +547,7 @@ struct QtToolkit::Impl : QObject {
         if (ctrlTab)
             moveFocusOutOf(field, key->key() == Qt::Key_Tab && !(held & Qt::ShiftModifier));
         else
-            keyboardContextMenu(id, field);
+            keyboardContextMenu(id, field, true);
         return true;
     }
 
@@ -860,6 +882,21 @@ void QtToolkit::setAccessibleText(int control, const std::string& name,
     if (!widget) return;
     widget->setAccessibleName(fromWin1252Lines(name));
     widget->setAccessibleDescription(fromWin1252Lines(description));
+    // On Linux Qt names a combo box by its current entry, and a screen reader
+    // takes the box's own name from the label it is labelled by: a hidden one.
+    if (auto* list = qobject_cast<QComboBox*>(widget); list && list->parentWidget()) {
+        QLabel* label = nullptr;
+        for (auto* sibling : list->parentWidget()->findChildren<QLabel*>(
+                 QString(), Qt::FindDirectChildrenOnly))
+            if (sibling->buddy() == list) label = sibling;
+        if (!label) {
+            label = new QLabel(list->parentWidget());
+            label->setTextFormat(Qt::PlainText);
+            label->hide();
+            label->setBuddy(list);
+        }
+        label->setText(fromWin1252Lines(name));
+    }
 }
 
 void QtToolkit::setImageAccessibleName(int imageId, const std::string& name) {

@@ -3,6 +3,7 @@
 // bar that a screen reader announces.
 #include <QAccessible>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,6 +119,21 @@ TEST_F(QtDesktop, KeyboardContextMenuComesAtTheTextCursorOnce) {
         EXPECT_EQ(at, expected);
     }
     EXPECT_EQ(toolkit.text(kField), "eins\r\nzwei drei");  // no key reached the text
+
+    // xcb makes a keyboard context-menu event of the Menu key besides the key
+    // itself: one request, at the text cursor, whichever comes first.
+    QTest::qWait(350);
+    requests.clear();
+    QTest::keyClick(field(), Qt::Key_Menu);
+    QContextMenuEvent platformMade(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                   field()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(field(), &platformMade);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].second, expected);
+    QTest::qWait(350);
+    QApplication::sendEvent(field(), &platformMade);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], std::make_pair(Message::KeyboardContextMenu, expected));
 
     // On another control those keys ask nothing of the field.
     requests.clear();
