@@ -196,6 +196,7 @@ bool ScriptedToolkit::init() {
         menuBars.clear();
         menuBarWindows.clear();
         statusBars.clear();
+        imageNames.clear();
         raised.clear();
         released = false;
     }

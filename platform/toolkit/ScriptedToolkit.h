@@ -99,8 +99,8 @@ class ScriptedToolkit final : public Toolkit {
     // Events the toolkit raised itself, as Qt does, taken before the script: a
     // size event when a menu bar shrinks a main window's client area.
     std::deque<Event> raised;
-    // Runs before each scripted event is handed out (tests use it to act at
-    // that moment, e.g. change the clock or resize the window).
+    // Runs before each event is handed out, raised or scripted (tests use it
+    // to act at that moment, e.g. change the clock or resize the window).
     std::function<void(const Event&)> beforeEvent;
     // Runs inside messageBox(), as if the user read the box.
     std::function<void(const Box&)> onMessageBox;
@@ -136,7 +136,8 @@ class ScriptedToolkit final : public Toolkit {
     // control that takes none of it leaves the drop to its window.
     void userDrop(int window, int control, const std::vector<std::filesystem::path>& files,
                   const std::optional<std::string>& text);
-    // Sends a context-menu request to a control's message handler.
+    // Sends a context-menu request to an input field's message handler (no
+    // other control has messages).
     std::intptr_t sendContextMenu(int control);
     // The same asked for from the keyboard, with the text cursor's screen position.
     std::intptr_t sendKeyboardContextMenu(int control, Point textCursor);
