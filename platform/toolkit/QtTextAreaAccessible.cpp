@@ -184,16 +184,30 @@ class TextAreaAccessible : public QAccessibleWidget,
         const qsizetype from = std::max(lineStart, at - kWindow);
         const qsizetype to = std::min(lineEnd, at + kWindow);
         const QStringView window = QStringView(all).mid(from, to - from);
-        QTextBoundaryFinder finder(boundary == QAccessible::WordBoundary
-                                       ? QTextBoundaryFinder::Word
-                                       : QTextBoundaryFinder::Sentence,
-                                   window.data(), window.size());
-        finder.setPosition(at - from);
-        qsizetype start = finder.isAtBoundary() ? at - from : finder.toPreviousBoundary();
-        finder.setPosition(at - from);
-        qsizetype end = finder.toNextBoundary();
-        if (start < 0) start = 0;
-        if (end < 0) end = window.size();
+        qsizetype start = 0, end = 0;
+        if (boundary == QAccessible::SentenceBoundary) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, window.data(), window.size());
+            finder.setPosition(at - from);
+            start = finder.isAtBoundary() ? at - from : finder.toPreviousBoundary();
+            finder.setPosition(at - from);
+            end = finder.toNextBoundary();
+        } else {
+            // From the start of a word to the start of the next, blanks and
+            // punctuation after it included, as screen readers take a word.
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Word, window.data(), window.size());
+            auto startsWord = [&] {
+                return finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem;
+            };
+            finder.setPosition(at - from);
+            start = at - from;
+            if (!(finder.isAtBoundary() && startsWord())) {
+                do start = finder.toPreviousBoundary();
+                while (start > 0 && !startsWord());
+            }
+            finder.setPosition(at - from);
+            do end = finder.toNextBoundary();
+            while (end >= 0 && end < window.size() && !startsWord());
+        }
         *s = from + start;
         *e = from + end;
     }

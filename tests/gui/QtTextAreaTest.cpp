@@ -266,7 +266,8 @@ TEST_F(QtTextArea, ScreenReaderReadsByCharacterWordAndLine) {
     };
     const Case cases[] = {
         {7, QAccessible::CharBoundary, "a", "T", "g"},
-        {7, QAccessible::WordBoundary, "Tag", " ", ","},
+        {7, QAccessible::WordBoundary, "Tag, ", "Guten ", "Welt."},
+        {0, QAccessible::WordBoundary, "Guten ", "", "Tag, "},
         {20, QAccessible::LineBoundary, "Zweite Zeile", "Guten Tag, Welt.\n", ""},
         {3, QAccessible::LineBoundary, "Guten Tag, Welt.\n", "", "Zweite Zeile"},
         {3, QAccessible::SentenceBoundary, "Guten Tag, Welt.", "", "\n"},
