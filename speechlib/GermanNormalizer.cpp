@@ -259,7 +259,17 @@ unsigned monthAt(Text s, std::size_t i, std::size_t* end, bool abbreviated = fal
     char first = s[i];
     if (lowerCase && first >= 'a' && first <= 'z') first = static_cast<char>(first - 0x20);
     // Most words are no month; their first letter tells at once.
-    if (Text("JFMASOND").find(first) == Text::npos) return 0;
+    switch (first) {
+        case 'J':
+        case 'F':
+        case 'M':
+        case 'A':
+        case 'S':
+        case 'O':
+        case 'N':
+        case 'D': break;
+        default: return 0;
+    }
     auto sameFrom = [&](Text name) {
         if (s.size() - i < name.size() || first != name[0]) return false;
         for (std::size_t k = 1; k < name.size(); ++k)
@@ -554,6 +564,20 @@ constexpr auto kCurrencies = std::to_array<Currency>({
 // The currency at i, standing before or after a number.
 const Currency* currencyAt(Text s, std::size_t i, bool before, std::size_t* end) {
     if (i >= s.size()) return nullptr;
+    switch (s[i]) {  // most places hold none: their first byte tells at once
+        case '\xE2':
+        case 'E':
+        case '$':
+        case 'U':
+        case '\xC2':
+        case 'G':
+        case 'P':
+        case 'C':
+        case 's':
+        case 'D':
+        case 'F': break;
+        default: return nullptr;
+    }
     for (const Currency& c : kCurrencies) {
         if (!(before ? c.before : c.after) || s[i] != c.written[0] || !startsWith(s, i, c.written))
             continue;
@@ -1313,9 +1337,16 @@ bool dayBefore(Text s, std::size_t i) {
 // are the months' names.
 std::size_t tryMonth(Text s, std::size_t i, std::string& out) {
     std::size_t monthEnd = 0;
-    const bool afterDay = dayBefore(s, i);
-    const unsigned month = monthAt(s, i, &monthEnd, true, afterDay);
-    if (month == 0) return 0;
+    unsigned month = monthAt(s, i, &monthEnd, true);
+    bool afterDay = false;
+    if (month == 0) {
+        // A month in small letters only after a day: "3. märz".
+        if (s[i] < 'a' || s[i] > 'z' || !(afterDay = dayBefore(s, i))) return 0;
+        month = monthAt(s, i, &monthEnd, true, true);
+        if (month == 0) return 0;
+    } else if (month == 1) {
+        afterDay = dayBefore(s, i);
+    }
     const bool abbreviated = s[monthEnd - 1] == '.';
     const bool lowerCase = !isAsciiUpper(s[i]);
     const std::size_t yearBegin = skipBlanks(s, monthEnd);
@@ -1349,7 +1380,23 @@ std::size_t asciiWordEnd(Text s, std::size_t i) {
 // --- Web and e-mail addresses ------------------------------------------------------------
 
 bool isAddressChar(char c) {
-    return isAsciiLetter(c) || isDigit(c) || Text("._-@/:~?=&#%+").find(c) != Text::npos;
+    if (isAsciiLetter(c) || isDigit(c)) return true;
+    switch (c) {
+        case '.':
+        case '_':
+        case '-':
+        case '@':
+        case '/':
+        case ':':
+        case '~':
+        case '?':
+        case '=':
+        case '&':
+        case '#':
+        case '%':
+        case '+': return true;
+        default: return false;
+    }
 }
 
 bool isAlnum(char c) { return isAsciiLetter(c) || isDigit(c); }
@@ -1521,9 +1568,13 @@ std::string normalizeGerman(std::string_view s) {
             words.clear();
             std::size_t end = 0;
             if (!wordCharBefore(s, i)) {
-                if (wordEnd < s.size() && isAddressChar(s[wordEnd])) end = tryAddress(s, i, words);
+                // An address goes on after its first word: "www.", "max@", "mein-verein.".
+                if (wordEnd + 1 < s.size() && isAddressChar(s[wordEnd]) &&
+                    isAddressChar(s[wordEnd + 1]))
+                    end = tryAddress(s, i, words);
                 if (end == 0 && dot) end = tryAbbreviation(s, i, wordEnd, words);
-                if (end == 0) end = tryPrefixAmount(s, i, words);
+                if (end == 0 && (wordEnd - i == 3 || s[i] == 'U' || s[i] == 's'))
+                    end = tryPrefixAmount(s, i, words);  // "EUR 5", "US$ 5", "sFr. 5"
                 if (end == 0) end = tryMonth(s, i, words);
             }
             if (end == 0 && dot) end = tryStreetSuffix(s, i, wordEnd, words);
