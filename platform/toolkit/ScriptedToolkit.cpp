@@ -217,6 +217,16 @@ bool ScriptedToolkit::addImage(int id, const image::RgbImage& picture) {
     return true;
 }
 
+bool ScriptedToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture) {
+    record("addDoubleSizeImage " + num(id));
+    auto it = images.find(id);
+    if (it == images.end() || picture.width != 2 * it->second.width ||
+        picture.height != 2 * it->second.height)
+        return false;
+    doubleSizeImages[id] = picture;
+    return true;
+}
+
 bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
     record("addIconImage " + num(id));
     if (!looksLikeIcon(icoData)) return false;
@@ -267,7 +277,15 @@ Size ScriptedToolkit::clientSize(int id) {
 
 void ScriptedToolkit::setMinimumClientSize(int id, Size size) {
     record("setMinimumClientSize " + num(id));
-    if (Window* w = window(id)) w->minimumClientSize = size;
+    Window* w = window(id);
+    if (!w) return;
+    w->minimumClientSize = size;
+    // A window smaller than that grows to it, which a main window reports.
+    Size grown{std::max(w->clientSize.width, size.width),
+               std::max(w->clientSize.height, size.height)};
+    if (grown == w->clientSize) return;
+    w->clientSize = grown;
+    if (w->layout.style == WindowStyle::Main) raised.push_back({EventKind::Size, id, 0, {}});
 }
 
 bool ScriptedToolkit::createControl(int id, const ControlSpec& layout) {

@@ -733,6 +733,14 @@ TEST_P(ToolkitContract, UserSizesTheMainWindowNoSmallerThanItsMinimum) {
 
     h->resizeByUser(kMain, {200, 100});
     EXPECT_EQ(tk().clientSize(kMain), (Size{425, 300}));
+    h->drain();
+    // A minimum above the current size grows the window, which it reports.
+    tk().setMinimumClientSize(kMain, {500, 350});
+    EXPECT_EQ(tk().clientSize(kMain), (Size{500, 350}));
+    EXPECT_GE(count(h->drain(), EventKind::Size, kMain, 0), 1);
+    tk().setMinimumClientSize(kMain, {425, 300});
+    EXPECT_EQ(tk().clientSize(kMain), (Size{500, 350}));
+    EXPECT_TRUE(h->drain().empty());
     h->resizeByUser(kMain, {430, 100});
     EXPECT_EQ(tk().clientSize(kMain), (Size{430, 300}));
     EXPECT_GE(count(h->drain(), EventKind::Size, kMain, 0), 1);
