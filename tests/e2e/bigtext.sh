@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A book of 10 MB in one line, opened through the real open dialog: it shows,
 # a screen reader finds its middle and reads it by word and line, the caret
-# goes there and typed keys land there, and F5 speaks the whole text. Bounds
-# are generous: they catch a window that hangs, not one that is slow.
+# goes there and typed keys (dead keys and compose too) land there, and F5
+# speaks the whole text. Bounds are generous: they catch a window that hangs,
+# not one that is slow.
 #   bigtext.sh VOKARION FAKE-SPEECH-FOLDER X11-CLOSE SCREENSHOT
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
@@ -69,12 +70,16 @@ e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi-text.py' range
     fail "typed text not at the middle: $(text range "$middle" $((middle + 9)))"
 typed=$((($(date +%s%N) - start) / 1000000))
 [ "$typed" -lt 10000 ] || fail "four keys took $typed ms"
+# A dead key and compose, as the input method delivers them.
+xdotool key dead_diaeresis u Multi_key o e
+e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi-text.py' range $middle $((middle + 11)))\" = \"'neu üœMitte'\" ]" ||
+    fail "composed text not at the middle: $(text range "$middle" $((middle + 11)))"
 
 # F5 speaks the whole text; the window then still answers.
 xdotool key F5
-e2e_until grep -q " PlaySpeech $((chars + 4)) " "$VOKARION_FAKE_SPEECH_LOG" ||
+e2e_until grep -q " PlaySpeech $((chars + 6)) " "$VOKARION_FAKE_SPEECH_LOG" ||
     fail "the whole text was not spoken: $(cut -c 1-80 "$VOKARION_FAKE_SPEECH_LOG")"
-[ "$(text count)" = $((chars + 4)) ] || fail "count after speaking: $(text count)"
+[ "$(text count)" = $((chars + 6)) ] || fail "count after speaking: $(text count)"
 
 "$close" "$window" || fail "close request not sent"
 e2e_wait_exit
