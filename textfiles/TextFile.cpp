@@ -6,9 +6,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include "platform/text/Utf8Text.h"
 
@@ -29,40 +28,26 @@ int OpenForLoading(const std::filesystem::path& path) {
     return fd;
 }
 
-// The whole file, up to its end or the first read error, in memory that is
-// not filled first: a 100 MB file is read straight into it.
-class FileBytes {
-  public:
-    explicit FileBytes(int fd) {
-        struct stat info {};
-        std::size_t capacity = 1 << 16;
-        if (::fstat(fd, &info) == 0 && info.st_size > 0)
-            capacity = static_cast<std::size_t>(info.st_size) + 1;  // + 1: sees the end at once
-        data_.reset(static_cast<char*>(std::malloc(capacity)));
-        if (!data_) return;
-        for (;;) {
-            if (size_ == capacity) {
-                char* grown = static_cast<char*>(std::realloc(data_.get(), capacity * 2));
-                if (!grown) break;
-                (void)data_.release();
-                data_.reset(grown);
-                capacity *= 2;
-            }
-            ssize_t got = ::read(fd, data_.get() + size_, capacity - size_);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;  // the end, or a read error taken as the end
-            size_ += static_cast<std::size_t>(got);
-        }
+// The whole file, up to its end or the first read error, one byte in: the
+// room for the blank before the first line, so that the lines can be joined
+// in place, with no second copy of a large file.
+std::string ReadWithRoom(int fd) {
+    struct stat info {};
+    std::size_t capacity = 1 << 16;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 2;  // + 1: sees the end at once
+    std::string buffer(capacity, '\0');
+    std::size_t size = 1;
+    for (;;) {
+        if (size == buffer.size()) buffer.resize(buffer.size() * 2);
+        ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end, or a read error taken as the end
+        size += static_cast<std::size_t>(got);
     }
-    std::string_view view() const { return {data_.get(), size_}; }
-
-  private:
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    std::unique_ptr<char, Free> data_;
-    std::size_t size_ = 0;
-};
+    buffer.resize(size);
+    return buffer;
+}
 
 // Eight bytes at a time: does the word hold CR, LF or a zero byte?
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -85,20 +70,21 @@ const char* SkipLine(const char* s, const char* end) {
     return s;
 }
 
-// Every line after one blank. The result is never longer than the bytes plus
-// one: one blank before the first line, every other in place of a line end.
-std::string JoinLines(std::string_view bytes) {
-    std::string out(bytes.size() + 1, '\0');
-    char* o = out.data();
-    const char* s = bytes.data();
-    const char* end = s + bytes.size();
+// Every line after one blank, written over the bytes from `from` on, from the
+// buffer's start. Never longer than the bytes plus one (one blank before the
+// first line, every other in place of a line end), so with one byte of room
+// before them the writing never overtakes the reading.
+void JoinInPlace(std::string& buffer, std::size_t from) {
+    char* o = buffer.data();
+    const char* s = buffer.data() + from;
+    const char* end = buffer.data() + buffer.size();
     bool lineStart = true;  // a line begins at the next byte, if there is one
     while (s < end) {
         const char* line = s;
         s = SkipLine(s, end);
         if (s != line) {
             if (lineStart) *o++ = ' ';
-            std::memcpy(o, line, static_cast<std::size_t>(s - line));
+            std::memmove(o, line, static_cast<std::size_t>(s - line));
             o += s - line;
             lineStart = false;
         }
@@ -107,8 +93,18 @@ std::string JoinLines(std::string_view bytes) {
         lineStart = true;
         s += (*s == '\r' && s + 1 < end && s[1] == '\n') ? 2 : 1;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    buffer.resize(static_cast<std::size_t>(o - buffer.data()));
+}
+
+// The loaded text of a file's bytes that follow one byte of room.
+std::string LoadedTextWithRoom(std::string buffer) {
+    const std::string_view bytes = std::string_view(buffer).substr(1);
+    // Line ends are plain ASCII in UTF-8 too, so joining first changes nothing
+    // in the decoding, and the decoding never meets a line end.
+    const bool utf8 = text::isUtf8Text(bytes);
+    const bool mark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    JoinInPlace(buffer, mark ? 4 : 1);
+    return utf8 ? text::utf8TextToWin1252(buffer) : buffer;
 }
 
 }  // namespace
@@ -119,15 +115,14 @@ TextFile::~TextFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string TextFile::readText() { return isOpen() ? LoadedText(FileBytes(fd_).view()) : ""; }
+std::string TextFile::readText() { return isOpen() ? LoadedTextWithRoom(ReadWithRoom(fd_)) : ""; }
 
 std::string LoadedText(std::string_view bytes) {
-    // Line ends are plain ASCII in UTF-8 too, so joining first changes nothing
-    // in the decoding, and the decoding never meets a line end.
-    const bool utf8 = text::isUtf8Text(bytes);
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    std::string joined = JoinLines(bytes);
-    return utf8 ? text::utf8TextToWin1252(joined) : joined;
+    std::string buffer;
+    buffer.reserve(bytes.size() + 1);
+    buffer += ' ';
+    buffer += bytes;
+    return LoadedTextWithRoom(std::move(buffer));
 }
 
 }  // namespace vk::textfiles
