@@ -892,9 +892,12 @@ void TextArea::paintEvent(QPaintEvent* event) {
             // A selected line break shows as a blank's width.
             double x1 = at(std::min(b, l.length));
             if (b > l.length) x1 += advance(u' ');
-            painter.fillRect(
-                QRectF(QPointF(at(std::min(a, l.length)), y), QPointF(x1, y + lineHeight_)),
-                pal.brush(QPalette::Highlight));
+            // Kept near the painted area: a selected book is millions of pixels wide.
+            const double x0 = std::max<double>(at(std::min(a, l.length)), area.left() - 1);
+            x1 = std::min<double>(x1, area.right() + 2);
+            if (x0 < x1)
+                painter.fillRect(QRectF(QPointF(x0, y), QPointF(x1, y + lineHeight_)),
+                                 pal.brush(QPalette::Highlight));
         }
         const bool shifted = i == cursorLine && !preedit_.isEmpty();
         const qsizetype split = shifted ? cursor_ - l.start : l.length;

@@ -126,6 +126,15 @@ TEST_F(QtTextArea, DrawsWhereItMeasuresFarIntoALongLine) {
     const QRect blank = area.characterRect(at + 10).united(area.characterRect(at + 20));
     EXPECT_GT(inked(w), 10);
     EXPECT_EQ(inked(blank), 0);
+
+    // The whole book selected: the visible part is highlighted, blanks too.
+    area.selectAll();
+    area.horizontalScrollBar()->setValue(area.characterRect(at).left() +
+                                         area.horizontalScrollBar()->value() - 50);
+    picture = area.viewport()->grab().toImage();
+    const QRect selected = area.characterRect(at + 10).united(area.characterRect(at + 20));
+    const QColor highlight = area.palette().color(QPalette::Highlight);
+    EXPECT_EQ(picture.pixelColor(selected.center()), highlight);
 }
 
 TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
