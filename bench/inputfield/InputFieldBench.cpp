@@ -192,10 +192,12 @@ int main(int argc, char** argv) {
     const int limit = argc > 1 ? std::atoi(argv[1]) : 120;
     QCoreApplication app(argc, argv);
     std::printf(
-        "Input field: QPlainTextEdit (Qt) against TextArea (ours), offscreen, %d x 413 x "
-        "315 px\n",
+        "Input field: QPlainTextEdit (Qt) against TextArea (ours), offscreen, 413 x 315 "
+        "px\n");
+    std::printf(
+        "times in ms (key, scroll: median of up to %d within 5 s; read: median of 5), "
+        "memory in MB above the idle window\n\n",
         kRepeats);
-    std::printf("times in ms (key, scroll, read: median), memory in MB above the idle window\n\n");
     std::printf("%-12s %6s %-8s %10s %9s %8s %8s %8s %8s\n", "text", "MB", "edit", "set text",
                 "1st paint", "key", "scroll", "read", "memory");
     for (const char* shape : {"one", "short"}) {
