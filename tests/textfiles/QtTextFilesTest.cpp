@@ -46,8 +46,8 @@ class QtTextFilesTest : public ::testing::Test {
     static void SetUpTestSuite() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
 
     void SetUp() override {
-        char pattern[] = "/tmp/vokarion-qt-textfiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "vokarion-qt-textfiles-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::create_directory(dir / "home");
         spec = kSpec;

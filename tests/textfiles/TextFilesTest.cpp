@@ -94,8 +94,8 @@ TEST(LoadedText, LongLinesAcrossWordBoundaries) {
 class TextFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vokarion-textfiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "vokarion-textfiles-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         home.emplace("HOME", (dir / "home").string());
         fs::create_directories(dir / "home");
