@@ -817,10 +817,12 @@ const Unit* unitAt(Text s, std::size_t i, std::size_t* end) {
     return nullptr;
 }
 
+// A count is mostly followed by a noun, which German writes with a capital: the full stop of
+// "5 min." or "2 Mio." stays only at a line end or the end of the text.
 void appendUnit(std::string& out, Text s, std::size_t end, const Unit& unit, bool one) {
     out += ' ';
     out += one ? unit.singular : unit.plural;
-    if (unit.written.back() == '.' && endsSentence(s, end, true)) out += '.';
+    if (unit.written.back() == '.' && endsSentence(s, end, false)) out += '.';
 }
 
 // "200 km/h", "1,1 cm", "5 %", "5%", "1 km", "-3 °C" (the minus is the caller's).

@@ -319,9 +319,12 @@ class NumberWords : public Espeak, public ::testing::WithParamInterface<Range> {
 
 class Cardinals : public NumberWords {};
 TEST_P(Cardinals, SoundAsTheirPartsSpokenApart) {
-    const std::uint64_t scale = GetParam().name[0] == 'M'   ? 1'000'000
-                                : GetParam().name[0] == 'T' ? 1000
-                                                            : 1;
+    // Thousands and millions alone, and a rest after thousands: 1001, 2002, ... 999999.
+    const char kind = GetParam().name[0];
+    const std::uint64_t scale = kind == 'M'   ? 1'000'000
+                                : kind == 'T' ? 1000
+                                : kind == 'R' ? 1001
+                                              : 1;
     expectSoundsApart([&](unsigned n) { return cardinalWords(n * scale); },
                       [&](unsigned n) { return apartCardinal(n * scale); });
 }
@@ -329,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(All, Cardinals,
                          ::testing::Values(Range{"Units", 0, 1999}, Range{"Units", 2000, 3999},
                                            Range{"Units", 4000, 5999}, Range{"Units", 6000, 7999},
                                            Range{"Units", 8000, 9999}, Range{"Thousands", 1, 999},
-                                           Range{"Millions", 2, 999}),
+                                           Range{"Repeated", 1, 999}, Range{"Millions", 2, 999}),
                          [](const auto& info) {
                              return std::string(info.param.name) + std::to_string(info.param.first);
                          });
