@@ -65,8 +65,9 @@ std::unique_ptr<DeviceOutput> DeviceOutput::open(int sampleRate) {
 }
 
 DeviceOutput::~DeviceOutput() {
-    const std::shared_ptr<Line> line = this->line();
     letGo();
+    // The stream closes before we are gone, unless the server holds it up.
+    const std::shared_ptr<Line> line = lastLine_.lock();
     if (!line) return;
     std::unique_lock lock(line->mutex);
     line->toOwner.wait_for(lock, kCloseWait, [&] { return line->finished; });
@@ -114,6 +115,7 @@ void DeviceOutput::letGo() {
         line = std::move(line_);
     }
     if (!line) return;
+    lastLine_ = line;
     std::lock_guard lock(line->mutex);
     line->close = true;
     line->queue.clear();

@@ -38,6 +38,7 @@ class DeviceOutput : public AudioOutput {
     const int sampleRate_;
     mutable std::mutex lineMutex_;  // line_ between the engine thread and interrupt()
     std::shared_ptr<Line> line_;    // null while released
+    std::weak_ptr<Line> lastLine_;  // the one let go last
     // Estimated moment the last written sample has been played; a stream left
     // open that long plus a grace period costs nothing to close.
     Clock::time_point playedUntil_ = Clock::now();

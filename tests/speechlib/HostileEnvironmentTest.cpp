@@ -18,6 +18,16 @@
 #include "ChildProcess.h"
 #include "WavReader.h"
 
+// Sanitizers reserve more address space than any memory limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define VK_SANITIZED 1
+#endif
+#endif
+
 namespace vk::speechlib::test {
 namespace {
 
@@ -164,7 +174,7 @@ TEST_F(HostileEnvironment, AFrozenSoundServerHoldsNoEntryPointUp) {
     ASSERT_TRUE(step(noCapture.out, "init")) << noCapture.out << noCapture.err;
     EXPECT_EQ(step(noCapture.out, "init")->value, 0);
     EXPECT_LT(step(noCapture.out, "init")->ms, kInitWithoutServerBound);
-    EXPECT_TRUE(noCapture.exitedWith(0));
+    EXPECT_TRUE(noCapture.exitedWith(0)) << noCapture.status << "\n" << noCapture.err;
     EXPECT_TRUE(validUtf8(noCapture.err));
     ASSERT_TRUE(step(withCapture.out, "init")) << withCapture.out << withCapture.err;
     EXPECT_EQ(step(withCapture.out, "init")->value, 1);
@@ -343,6 +353,9 @@ TEST_F(HostileEnvironment, SigtermMidSpeechLeavesAValidFile) {
 // limit that the text and its copy just fit in. A text whose copy does not
 // fit is refused, and the process goes on.
 TEST_F(HostileEnvironment, AHugeTextWithoutCutPointsFitsAMemoryLimit) {
+#ifdef VK_SANITIZED
+    GTEST_SKIP() << "a memory limit leaves a sanitizer no room";
+#endif
     constexpr std::uint64_t kMB = 1 << 20;
     const Finished huge =
         probe({"limit=" + std::to_string(500 * kMB), "init",
