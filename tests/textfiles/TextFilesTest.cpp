@@ -197,6 +197,20 @@ TEST_F(TextFilesTest, WhatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(Slurp(dir / "datei"), "Inhalt");
 }
 
+TEST_F(TextFilesTest, AReadErrorEndsTheReadingLikeTheEnd) {
+    // Kernel files that say they are empty: one reads as text, the other
+    // fails at once (address 0 of the process is not mapped).
+    drop(EventKind::WindowDrop, files({"/proc/self/status"}));
+    EXPECT_EQ(input().rfind(" Name:", 0), 0u) << input();
+    tk.setText(ids::kInputField, "vorher");
+    tk.statusBars.at(ids::kStatusBar).texts[1] = "";
+    drop(EventKind::WindowDrop, files({"/proc/self/mem"}));
+    EXPECT_EQ(input(), "");
+    EXPECT_EQ(message(),
+              "[09:05:03] Datei ge\xF6"
+              "ffnet");
+}
+
 TEST_F(TextFilesTest, OneDroppedFileOpensSeveralChangeNothing) {
     // Names as Linux keeps them: UTF-8 bytes, also outside Windows-1252, and a
     // line break inside a name.
