@@ -82,12 +82,12 @@ bool pluginExists(const std::string& name) {
     return false;
 }
 
-bool x11Answers(const char* display) {
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
 // The probe's connection stays open until Qt has connected: an X server whose
 // last client leaves resets, and a client connecting meanwhile is refused.
 xcb_connection_t* x11Probe = nullptr;
 
+bool x11Answers(const char* display) {
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
     if (ok && !x11Probe) {
         x11Probe = connection;
