@@ -155,8 +155,14 @@ TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     area.redo();
     EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
     EXPECT_FALSE(area.isRedoAvailable());
-    key(Qt::Key_Z, Qt::ControlModifier);
-    key(Qt::Key_Y, Qt::ControlModifier);
+    // The platform's keys for undo and redo (Ctrl+Shift+Z or Ctrl+Y).
+    auto press = [&](QKeySequence::StandardKey which) {
+        const QKeyCombination k = QKeySequence::keyBindings(which).front()[0];
+        key(k.key(), k.keyboardModifiers());
+    };
+    press(QKeySequence::Undo);
+    EXPECT_EQ(area.toPlainText(), u"eins zwei drei"_qs);
+    press(QKeySequence::Redo);
     EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
     // A new edit after an undo drops what could be redone.
     area.undo();
