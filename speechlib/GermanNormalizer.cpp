@@ -339,41 +339,61 @@ void appendDate(std::string& out, unsigned day, unsigned month, unsigned year, T
     }
 }
 
-// "19.12.2026", "7.3.2009", "24.12.99"; and "19.12." after an article or date word
-// ("am 19.12.").
-std::size_t tryDate(Text s, std::size_t i, std::string& out) {
+struct NumericDate {
+    unsigned day = 0;
+    unsigned month = 0;
+    unsigned year = 0;  // 0: none written
+    std::size_t end = 0;
+};
+
+// "19.12.2026", "7.3.2009", "24.12.99" or "19.12." (a real calendar date).
+bool parseNumericDate(Text s, std::size_t i, NumericDate* out) {
     const std::size_t dayEnd = digitsEnd(s, i);
-    if (dayEnd - i > 2 || dayEnd >= s.size() || s[dayEnd] != '.') return 0;
+    if (dayEnd == i || dayEnd - i > 2 || dayEnd >= s.size() || s[dayEnd] != '.') return false;
     const std::size_t monthBegin = dayEnd + 1;
     const std::size_t monthEnd = digitsEnd(s, monthBegin);
     const std::size_t monthLength = monthEnd - monthBegin;
-    if (monthLength < 1 || monthLength > 2 || monthEnd >= s.size() || s[monthEnd] != '.') return 0;
-    const unsigned day = digitValue(s, i, dayEnd);
-    const unsigned month = digitValue(s, monthBegin, monthEnd);
+    if (monthLength < 1 || monthLength > 2 || monthEnd >= s.size() || s[monthEnd] != '.')
+        return false;
+    NumericDate date;
+    date.day = digitValue(s, i, dayEnd);
+    date.month = digitValue(s, monthBegin, monthEnd);
     const std::size_t yearBegin = monthEnd + 1;
     const std::size_t yearEnd = digitsEnd(s, yearBegin);
     const std::size_t yearLength = yearEnd - yearBegin;
-    const Text word = dateEnding(wordBefore(s, i).view());
-
     if (yearLength == 0) {
-        // Without a year only after such a word: "Kapitel 3.12." is no date.
-        if (word.empty() || wordCharAt(s, yearBegin) || !isDate(day, month, 2000)) return 0;
-        appendDate(out, day, month, 0, word);
-        if (endsSentence(s, yearBegin, true)) out += '.';
-        return yearBegin;
+        date.end = yearBegin;
+        *out = date;
+        return !wordCharAt(s, yearBegin) && isDate(date.day, date.month, 2000);
     }
     // Two-digit years only in the full "dd.mm.yy" form: "1.2.30" looks more like a version.
     const bool twoDigitYear = yearLength == 2 && dayEnd - i == 2 && monthLength == 2;
-    if ((yearLength != 4 && !twoDigitYear) || !numberEndsAt(s, yearEnd)) return 0;
-    unsigned year = digitValue(s, yearBegin, yearEnd);
+    if ((yearLength != 4 && !twoDigitYear) || !numberEndsAt(s, yearEnd)) return false;
+    date.year = digitValue(s, yearBegin, yearEnd);
     if (twoDigitYear) {
-        year += year < 70 ? 2000 : 1900;
-    } else if (year < 1000) {
-        return 0;
+        date.year += date.year < 70 ? 2000 : 1900;
+    } else if (date.year < 1000) {
+        return false;
     }
-    if (!isDate(day, month, year)) return 0;
-    appendDate(out, day, month, year, word.empty() ? "er" : word);
-    return yearEnd;
+    date.end = yearEnd;
+    *out = date;
+    return isDate(date.day, date.month, date.year);
+}
+
+void appendNumericDate(std::string& out, Text s, const NumericDate& date, Text ending) {
+    appendDate(out, date.day, date.month, date.year, ending);
+    if (date.year == 0 && endsSentence(s, date.end, true)) out += '.';
+}
+
+// "19.12.2026", "7.3.2009", "24.12.99"; and "19.12." after an article or date word
+// ("am 19.12."): without a year "Kapitel 3.12." is no date.
+std::size_t tryDate(Text s, std::size_t i, std::string& out) {
+    NumericDate date;
+    if (!parseNumericDate(s, i, &date)) return 0;
+    const Text word = dateEnding(wordBefore(s, i).view());
+    if (date.year == 0 && word.empty()) return 0;
+    appendNumericDate(out, s, date, word.empty() ? "er" : word);
+    return date.end;
 }
 
 // "2003-03-02": year, month and day with hyphens, as in ISO 8601.
@@ -438,6 +458,18 @@ std::size_t tryOrdinal(Text s, std::size_t i, std::string& out) {
         return 0;
     }
     const std::size_t secondBegin = skipBlanks(s, connectorEnd);
+    // "vom 27.–30.12.", "3. bis 5.5.2024": the second day is a whole date.
+    NumericDate until;
+    if (parseNumericDate(s, secondBegin, &until)) {
+        appendOrdinal(out, first, ending);
+        if (dash) {
+            out += " bis ";
+        } else {
+            out.append(s.substr(afterFirst, secondBegin - afterFirst));
+        }
+        appendNumericDate(out, s, until, ending);
+        return until.end;
+    }
     unsigned second = 0;
     const std::size_t afterSecond = dayOrdinalAt(s, secondBegin, &second);
     if (afterSecond == 0 || !monthAfterDay(s, skipBlanks(s, afterSecond))) return 0;
@@ -746,60 +778,80 @@ std::size_t tryScaled(Text s, std::size_t i, std::string& out) {
     return end;
 }
 
+// --- The number one before a noun -------------------------------------------------------
+
+enum class Gender { Masculine, Feminine, Neuter };
+
+// "1" before a noun of that gender: "ein Kilometer", "eine Stunde"; after a preposition that
+// takes the dative "nach einem Kilometer", "in einer Stunde"; after one that takes the
+// accusative "für einen Tag", "für eine Stunde", "für ein Jahr".
+Text oneBefore(Text s, std::size_t i, Gender gender) {
+    static constexpr auto kDative = std::to_array<Text>(
+        {"in", "nach", "vor", "seit", "mit", "bei", "von", "aus", "zu", "ab", "gegenüber"});
+    static constexpr auto kAccusative = std::to_array<Text>({"für", "durch", "gegen", "ohne"});
+    const Word before = wordBefore(s, i);
+    if (oneOf(before.view(), kDative)) return gender == Gender::Feminine ? "einer" : "einem";
+    if (oneOf(before.view(), kAccusative))
+        return gender == Gender::Feminine ? "eine" : gender == Gender::Masculine ? "einen" : "ein";
+    return gender == Gender::Feminine ? "eine" : "ein";
+}
+
 // --- Units -------------------------------------------------------------------------------
 
 struct Unit {
     Text written;
     Text singular;
     Text plural;
-    One one;
+    Gender gender;
 };
 
 // Longer signs first: "km/h" before "km", "mm" before "m".
 constexpr auto kUnits = std::to_array<Unit>({
-    {"km/h", "Kilometer pro Stunde", "Kilometer pro Stunde", One::Masculine},
-    {"m/s", "Meter pro Sekunde", "Meter pro Sekunde", One::Masculine},
-    {"km\u00B2", "Quadratkilometer", "Quadratkilometer", One::Masculine},
-    {"km", "Kilometer", "Kilometer", One::Masculine},
-    {"cm\u00B2", "Quadratzentimeter", "Quadratzentimeter", One::Masculine},
-    {"cm", "Zentimeter", "Zentimeter", One::Masculine},
-    {"mm", "Millimeter", "Millimeter", One::Masculine},
-    {"m\u00B2", "Quadratmeter", "Quadratmeter", One::Masculine},
-    {"m\u00B3", "Kubikmeter", "Kubikmeter", One::Masculine},
-    {"qm", "Quadratmeter", "Quadratmeter", One::Masculine},
-    {"min.", "Minute", "Minuten", One::Feminine},
-    {"min", "Minute", "Minuten", One::Feminine},
-    {"Min.", "Minute", "Minuten", One::Feminine},
-    {"ms", "Millisekunde", "Millisekunden", One::Feminine},
-    {"mg", "Milligramm", "Milligramm", One::Masculine},
-    {"ml", "Milliliter", "Milliliter", One::Masculine},
-    {"m", "Meter", "Meter", One::Masculine},
-    {"kg", "Kilogramm", "Kilogramm", One::Masculine},
-    {"g", "Gramm", "Gramm", One::Masculine},
-    {"t", "Tonne", "Tonnen", One::Feminine},
-    {"l", "Liter", "Liter", One::Masculine},
-    {"\u00B0C", "Grad Celsius", "Grad Celsius", One::Masculine},
-    {"\u00B0", "Grad", "Grad", One::Masculine},
-    {"%", "Prozent", "Prozent", One::Masculine},
-    {"\u2030", "Promille", "Promille", One::Masculine},
-    {"h", "Stunde", "Stunden", One::Feminine},
-    {"Std.", "Stunde", "Stunden", One::Feminine},
-    {"Sek.", "Sekunde", "Sekunden", One::Feminine},
-    {"sek.", "Sekunde", "Sekunden", One::Feminine},
-    {"s", "Sekunde", "Sekunden", One::Feminine},
-    {"kWh", "Kilowattstunde", "Kilowattstunden", One::Feminine},
-    {"kW", "Kilowatt", "Kilowatt", One::Masculine},
-    {"kHz", "Kilo-Hertz", "Kilo-Hertz", One::Masculine},
-    {"MHz", "Mega-Hertz", "Mega-Hertz", One::Masculine},
-    {"GHz", "Giga-Hertz", "Giga-Hertz", One::Masculine},
-    {"Hz", "Hertz", "Hertz", One::Masculine},
+    {"km/h", "Kilometer pro Stunde", "Kilometer pro Stunde", Gender::Masculine},
+    {"m/s", "Meter pro Sekunde", "Meter pro Sekunde", Gender::Masculine},
+    {"km\u00B2", "Quadratkilometer", "Quadratkilometer", Gender::Masculine},
+    {"km", "Kilometer", "Kilometer", Gender::Masculine},
+    {"cm\u00B2", "Quadratzentimeter", "Quadratzentimeter", Gender::Masculine},
+    {"cm", "Zentimeter", "Zentimeter", Gender::Masculine},
+    {"mm", "Millimeter", "Millimeter", Gender::Masculine},
+    {"m\u00B2", "Quadratmeter", "Quadratmeter", Gender::Masculine},
+    {"m\u00B3", "Kubikmeter", "Kubikmeter", Gender::Masculine},
+    {"qm", "Quadratmeter", "Quadratmeter", Gender::Masculine},
+    {"min.", "Minute", "Minuten", Gender::Feminine},
+    {"min", "Minute", "Minuten", Gender::Feminine},
+    {"Min.", "Minute", "Minuten", Gender::Feminine},
+    {"ms", "Millisekunde", "Millisekunden", Gender::Feminine},
+    {"mg", "Milligramm", "Milligramm", Gender::Neuter},
+    {"ml", "Milliliter", "Milliliter", Gender::Masculine},
+    {"m", "Meter", "Meter", Gender::Masculine},
+    {"kg", "Kilogramm", "Kilogramm", Gender::Neuter},
+    {"g", "Gramm", "Gramm", Gender::Neuter},
+    {"t", "Tonne", "Tonnen", Gender::Feminine},
+    {"l", "Liter", "Liter", Gender::Masculine},
+    {"\u00B0C", "Grad Celsius", "Grad Celsius", Gender::Masculine},
+    {"\u00B0", "Grad", "Grad", Gender::Masculine},
+    {"%", "Prozent", "Prozent", Gender::Neuter},
+    {"\u2030", "Promille", "Promille", Gender::Neuter},
+    {"h", "Stunde", "Stunden", Gender::Feminine},
+    {"Std.", "Stunde", "Stunden", Gender::Feminine},
+    {"Sek.", "Sekunde", "Sekunden", Gender::Feminine},
+    {"sek.", "Sekunde", "Sekunden", Gender::Feminine},
+    {"s", "Sekunde", "Sekunden", Gender::Feminine},
+    {"kWh", "Kilowattstunde", "Kilowattstunden", Gender::Feminine},
+    {"kW", "Kilowatt", "Kilowatt", Gender::Neuter},
+    {"kHz", "Kilo-Hertz", "Kilo-Hertz", Gender::Neuter},
+    {"MHz", "Mega-Hertz", "Mega-Hertz", Gender::Neuter},
+    {"GHz", "Giga-Hertz", "Giga-Hertz", Gender::Neuter},
+    {"Hz", "Hertz", "Hertz", Gender::Neuter},
     // "Megabyte" is read "Megabüte".
-    {"KB", "Kilobait", "Kilobait", One::Masculine},
-    {"kB", "Kilobait", "Kilobait", One::Masculine},
-    {"MB", "Megabait", "Megabait", One::Masculine},
-    {"GB", "Gigabait", "Gigabait", One::Masculine},
-    {"TB", "Terabait", "Terabait", One::Masculine},
-    {"ha", "Hektar", "Hektar", One::Masculine},
+    {"KB", "Kilobait", "Kilobait", Gender::Neuter},
+    {"kB", "Kilobait", "Kilobait", Gender::Neuter},
+    {"MB", "Megabait", "Megabait", Gender::Neuter},
+    {"GB", "Gigabait", "Gigabait", Gender::Neuter},
+    {"TB", "Terabait", "Terabait", Gender::Neuter},
+    {"ha", "Hektar", "Hektar", Gender::Masculine},
+    {"EL", "Esslöffel", "Esslöffel", Gender::Masculine},
+    {"TL", "Teelöffel", "Teelöffel", Gender::Masculine},
 });
 
 // The unit at i: its sign must end there ("5 m" but not "5 mal").
@@ -842,7 +894,11 @@ std::size_t tryUnit(Text s, std::size_t i, std::string& out) {
     if (skipBlanks(s, number.end) == number.end && isAsciiLetter(unit->written[0]) &&
         unit->written != "km" && unit->written != "kg")
         return 0;
-    appendDecimal(out, s, number, unit->one);
+    if (number.isOne()) {
+        out += oneBefore(s, i, unit->gender);
+    } else {
+        appendDecimal(out, s, number);
+    }
     appendUnit(out, s, end, *unit, number.isOne());
     return end;
 }
@@ -896,12 +952,22 @@ void appendFraction(std::string& out, const Fraction& f) {
     if (f.denominator == 2 && f.numerator > 1) out += 'e';  // "drei halbe"
 }
 
+// A unit after a fraction: "1/2 TL" -> "ein halb Teelöffel", "1 1/2 h" -> "... Stunden".
+std::size_t withUnit(Text s, std::size_t end, bool singular, std::string& out) {
+    const std::size_t p = skipBlanks(s, end);
+    std::size_t unitEnd = 0;
+    const Unit* unit = p > end ? unitAt(s, p, &unitEnd) : nullptr;
+    if (unit == nullptr) return end;
+    appendUnit(out, s, unitEnd, *unit, singular);
+    return unitEnd;
+}
+
 // "1/2", "3/4", "½", "1 1/2", "1½", "2 3/4".
 std::size_t tryFraction(Text s, std::size_t i, std::string& out) {
     Fraction fraction;
     if (parseFraction(s, i, &fraction)) {
         appendFraction(out, fraction);
-        return fraction.end;
+        return withUnit(s, fraction.end, true, out);
     }
     const std::size_t wholeEnd = digitsEnd(s, i);
     if (wholeEnd - i > 3 || (s[i] == '0' && wholeEnd - i > 1)) return 0;
@@ -923,7 +989,7 @@ std::size_t tryFraction(Text s, std::size_t i, std::string& out) {
         out += " und ";
         appendFraction(out, fraction);
     }
-    return fraction.end;
+    return withUnit(s, fraction.end, false, out);
 }
 
 // --- Times -------------------------------------------------------------------------------
@@ -1154,8 +1220,8 @@ std::size_t tryPhone(Text s, std::size_t i, std::string& out, bool plus) {
     return end;
 }
 
-// "1 Uhr" -> "ein Uhr", "1 Stunde" -> "eine Stunde": the number 1 before a noun that is
-// counted often. Other nouns keep the "1", which is read "eins".
+// "1 Uhr" -> "ein Uhr", "1 Stunde" -> "eine Stunde", "in 1 Stunde" -> "in einer Stunde": the
+// number 1 before a noun that is counted often. Other nouns keep the "1", read "eins".
 std::size_t tryOne(Text s, std::size_t i, std::string& out) {
     if (s[i] != '1' || (i + 1 < s.size() && isDigit(s[i + 1])) || !numberEndsAt(s, i + 1)) return 0;
     const std::size_t next = skipBlanks(s, i + 1);
@@ -1167,15 +1233,20 @@ std::size_t tryOne(Text s, std::size_t i, std::string& out) {
         {"Stunde", "Minute", "Sekunde",  "Woche",   "Nacht",     "Person", "Seite",   "Flasche",
          "Tasse",  "Frage",  "Sache",    "Zeile",   "Packung",   "Dose",   "Portion", "Scheibe",
          "Prise",  "Runde",  "Tablette", "Million", "Milliarde", "Billion"});
-    static constexpr auto kOther = std::to_array<Text>(
-        {"Uhr",   "Tag",    "Monat",   "Jahr",  "Mal",   "Euro",   "Cent",    "Dollar",
-         "Pfund", "Mann",   "Kind",    "Stück", "Punkt", "Grad",   "Prozent", "Meter",
-         "Liter", "Zimmer", "Ei",      "Glas",  "Teil",  "Becher", "Löffel",  "Kilo",
-         "Paket", "Brief",  "Schritt", "Wort",  "Platz", "Termin"});
-    if (oneOf(noun, kFeminine)) {
-        out += "eine";
-    } else if (oneOf(noun, kOther)) {
-        out += "ein";
+    static constexpr auto kMasculine = std::to_array<Text>(
+        {"Tag", "Monat", "Euro", "Cent", "Dollar", "Mann", "Punkt", "Grad", "Meter", "Liter",
+         "Becher", "Löffel", "Brief", "Schritt", "Platz", "Termin", "Teil"});
+    static constexpr auto kNeuter =
+        std::to_array<Text>({"Jahr", "Mal", "Pfund", "Kind", "Stück", "Prozent", "Zimmer", "Ei",
+                             "Glas", "Kilo", "Paket", "Wort"});
+    if (noun == "Uhr") {
+        out += "ein";  // "um ein Uhr" whatever the preposition
+    } else if (oneOf(noun, kFeminine)) {
+        out += oneBefore(s, i, Gender::Feminine);
+    } else if (oneOf(noun, kMasculine)) {
+        out += oneBefore(s, i, Gender::Masculine);
+    } else if (oneOf(noun, kNeuter)) {
+        out += oneBefore(s, i, Gender::Neuter);
     } else {
         return 0;
     }
@@ -1419,7 +1490,9 @@ std::size_t tryAddress(Text s, std::size_t i, std::string& out) {
     std::size_t end = i;
     while (end < s.size() && end - i < kLongest && isAddressChar(s[end])) ++end;
     if (end - i >= kLongest) return 0;
-    while (end > i && Text(".,:;!?-/").find(s[end - 1]) != Text::npos) --end;
+    while (end > i && Text(".,:;!?-").find(s[end - 1]) != Text::npos) --end;
+    const std::size_t consumed = end;  // a final "/" is taken but not said
+    while (end > i && s[end - 1] == '/') --end;
     const Text token = s.substr(i, end - i);
     std::size_t begin = 0;
     if (token.substr(0, 8) == "https://") {
@@ -1494,7 +1567,7 @@ std::size_t tryAddress(Text s, std::size_t i, std::string& out) {
             if (sign == c) word(name);
         ++k;
     }
-    return i + token.size();
+    return consumed;
 }
 
 // --- Signs -------------------------------------------------------------------------------

@@ -148,6 +148,8 @@ TEST_F(EspeakReading, CommonWrittenForms) {
         {"Es hat 20 °C.", "Es hat zwanzig Grad Celsius."},
         {"Es wiegt 500 g.", "Es wiegt fünf hundert Gramm."},
         {"Es dauert 1 h.", "Es dauert eine Stunde."},
+        {"Dazu 1/2 TL Salz.", "Dazu ein halb Teelöffel Salz."},
+        {"In 1 Stunde geht es los.", "In einer Stunde geht es los."},
         // ordinals outside dates
         {"Er feiert den 100. Geburtstag.", "Er feiert den hundertsten Geburtstag."},
         {"Das war im 20. Jahrhundert.", "Das war im zwanzigsten Jahrhundert."},
@@ -158,6 +160,7 @@ TEST_F(EspeakReading, CommonWrittenForms) {
         {"Es war im Okt. 2003.", "Es war im Oktober zwei tausend drei."},
         {"Es war am 2003-03-02.", "Es war am zweiten März zwei tausend drei."},
         {"Es war am 3. mai.", "Es war am dritten Mai."},
+        {"Zu vom 27.–30.12.", "Zu vom siebenundzwanzigsten bis dreißigsten Dezember."},
         // other currencies
         {"Es kostet $5.", "Es kostet fünf Dollar."},
         {"Es kostet £3,50.", "Es kostet drei Pfund fünfzig."},

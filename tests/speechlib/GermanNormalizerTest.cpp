@@ -209,6 +209,8 @@ TEST(GermanNormalizer, Fractions) {
         {"\u00BD Liter", "ein halb Liter"},
         {"1\u00BD", "eineinhalb"},
         {"\u00BE", "drei viertel"},
+        {"1/2 TL Salz", "ein halb Teelöffel Salz"},
+        {"1 1/2 h", "eineinhalb Stunden"},
     });
     // Not proper fractions, or parts of dates, codes and paths.
     expectUnchanged({"24/7", "3/2", "1/2/2003", "1/23", "0/5", "a1/2", "1/2-Zoll", "12/04"});
@@ -275,6 +277,8 @@ TEST(GermanNormalizer, MonthsAbbreviatedLowerCaseAndIso) {
         {"Sept. und Okt.", "September und Oktober."},
         {"3. märz 2003", "dritter März zweitausend drei"},
         {"am 3. mai", "am dritten Mai"},
+        {"vom 27.\u201330.12. zu", "vom siebenundzwanzigsten bis dreißigsten Dezember zu"},
+        {"vom 3. bis 5.5.2024", "vom dritten bis fünften Mai zweitausend vierundzwanzig"},
         {"2003-03-02", "zweiter März zweitausend drei"},
         {"am 2003-03-02", "am zweiten März zweitausend drei"},
     });
@@ -291,6 +295,11 @@ TEST(GermanNormalizer, OneAgrees) {
         {"1 Woche", "eine Woche"},
         {"1 Tag", "ein Tag"},
         {"1 Stück", "ein Stück"},
+        {"in 1 Stunde", "in einer Stunde"},
+        {"nach 1 km", "nach einem Kilometer"},
+        {"für 1 Tag", "für einen Tag"},
+        {"für 1 Jahr", "für ein Jahr"},
+        {"mit 1 %", "mit einem Prozent"},
     });
     expectUnchanged({"1 Stunden", "1 Haus", "1 Uhrzeit", "11 Uhr", "21 Stunden", "1."});
 }
@@ -363,6 +372,8 @@ TEST(GermanNormalizer, WebAndMailAddresses) {
          "Schreib an info ätt mein Bindestrich verein Punkt org."},
         {"Siehe beispiel.com/info, dann", "Siehe beispiel Punkt com Schrägstrich info, dann"},
         {"(www.bahn.de)", "(w w w Punkt bahn Punkt d e)"},
+        {"https://www.tagesschau.de/inland/.",
+         "w w w Punkt tagesschau Punkt d e Schrägstrich inland."},
     });
     expectUnchanged({"Ende.de", "z.B", "a@b", "1.de", "Datei.txt", "x@y.z1"});
 }
