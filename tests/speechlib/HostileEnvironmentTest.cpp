@@ -74,6 +74,8 @@ class PrivateSoundServer {
                        {"HOME", folder_.string()}});
         for (int i = 0; i < 100 && !answers(); ++i) std::this_thread::sleep_for(50ms);
     }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
     ~PrivateSoundServer() {
         thaw();
         if (server_ && server_->started()) {

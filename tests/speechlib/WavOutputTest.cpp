@@ -14,9 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "WavReader.h"
+#include "speechlib/DeviceOutput.h"
+#include "speechlib/SoundDevice.h"
+#include "speechlib/SpeechService.h"
 #include "speechlib/WavFile.h"
 #include "speechlib/WavOutput.h"
 
@@ -25,6 +29,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::readWav;
+
+// Owners of a file descriptor or a thread go neither by copy nor by move.
+static_assert(!std::is_copy_constructible_v<WavOutput> &&
+              !std::is_move_constructible_v<WavOutput> && !std::is_copy_assignable_v<WavOutput> &&
+              !std::is_move_assignable_v<WavOutput>);
+static_assert(!std::is_move_constructible_v<DeviceOutput> &&
+              !std::is_move_assignable_v<DeviceOutput>);
+static_assert(!std::is_move_constructible_v<SpeechService> &&
+              !std::is_move_assignable_v<SpeechService>);
+static_assert(!std::is_move_constructible_v<SoundDevice> &&
+              !std::is_move_assignable_v<SoundDevice>);
 
 constexpr int kRate = 22050;
 const AudioOutput::Cancelled kNever = [] { return false; };
