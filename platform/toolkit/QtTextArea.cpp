@@ -83,8 +83,18 @@ TextArea::TextArea(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    takeEditorLook();
     lines_.push_back({});
     remeasureAll();
+}
+
+// The desktop may give Qt's plain-text edits a font and colours of their own
+// (an editor font, say); this edit looks the same.
+void TextArea::takeEditorLook() {
+    const QFont editorFont = QApplication::font("QPlainTextEdit");
+    if (editorFont != QApplication::font()) setFont(editorFont);
+    const QPalette editorColours = QApplication::palette("QPlainTextEdit");
+    if (editorColours != QApplication::palette()) setPalette(editorColours);
 }
 
 TextArea::~TextArea() = default;
@@ -695,6 +705,12 @@ bool TextArea::event(QEvent* event) {
             key->accept();
             return true;
         }
+    }
+    if (event->type() == QEvent::ApplicationFontChange ||
+        event->type() == QEvent::ApplicationPaletteChange) {
+        const bool handled = QAbstractScrollArea::event(event);
+        takeEditorLook();
+        return handled;
     }
     return QAbstractScrollArea::event(event);
 }

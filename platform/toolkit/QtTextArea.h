@@ -131,6 +131,7 @@ class TextArea : public QAbstractScrollArea {
     double xOf(qsizetype line, qsizetype position) const;
     qsizetype positionIn(qsizetype line, double x) const;
     void remeasureAll();
+    void takeEditorLook();
     void updateScrollBars();
     int visibleLines() const;
     int lineHeight() const { return lineHeight_; }

@@ -137,6 +137,23 @@ TEST_F(QtTextArea, DrawsWhereItMeasuresFarIntoALongLine) {
     EXPECT_EQ(picture.pixelColor(selected.center()), highlight);
 }
 
+// A desktop that gives Qt's plain-text edits their own font and colours.
+TEST_F(QtTextArea, LooksLikeQtsPlainTextEdits) {
+    QFont editor = QApplication::font();
+    editor.setPointSize(editor.pointSize() + 7);
+    QPalette colours = QApplication::palette();
+    colours.setColor(QPalette::Base, QColor(10, 20, 30));
+    QApplication::setFont(editor, "QPlainTextEdit");
+    QApplication::setPalette(colours, "QPlainTextEdit");
+    TextArea styled;
+    QApplication::setFont(QApplication::font(), "QPlainTextEdit");
+    QApplication::setPalette(QApplication::palette(), "QPlainTextEdit");
+    EXPECT_EQ(styled.font(), editor);
+    EXPECT_EQ(styled.palette().color(QPalette::Base), QColor(10, 20, 30));
+    EXPECT_EQ(area.font(), QApplication::font());
+    EXPECT_GT(styled.characterRect(0).height(), area.characterRect(0).height());
+}
+
 TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     area.setPlainText(u"eins zwei"_qs);
     EXPECT_FALSE(area.isUndoAvailable());  // setting the text is no step
