@@ -1672,7 +1672,7 @@ std::string normalizeGerman(std::string_view s) {
                 end = i + minus;
             }
             if (end != 0) {
-                words.insert(0, end == i + minus ? "minus " : "minus ");
+                words.insert(0, "minus ");
                 replace(i, end);
                 continue;
             }

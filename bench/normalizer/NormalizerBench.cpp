@@ -1,7 +1,8 @@
 // Throughput of normalizeGerman on a generated 10 MB German text that mixes dates, times,
-// amounts, abbreviations and ordinary prose, printed beside two anchors measured in the same
-// run over the same text: a memchr pass and a plain copy. Also the latency of the first
-// chunk as the speech library takes it (a cut about 200 bytes in, then normalising it).
+// amounts, abbreviations, units, ranges, telephone numbers, addresses and ordinary prose, printed
+// beside two anchors measured in the same run over the same text: a memchr pass and a plain copy.
+// Also the latency of the first chunk as the speech library takes it (a cut about 200 bytes in,
+// then normalising it).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,14 +37,12 @@ std::string generateText(std::size_t size) {
     std::string text;
     text.reserve(size + 256);
     while (text.size() < size) {
-        switch (random() % 9) {
+        switch (random() % 12) {
             case 0:
                 text += "Heute ist der " + two(pick(1, 28)) + "." + two(pick(1, 12)) + "." +
                         std::to_string(pick(1990, 2030)) + ". ";
                 break;
-            case 1:
-                text += "Es ist " + two(pick(0, 23)) + ":" + two(pick(0, 59)) + " Uhr. ";
-                break;
+            case 1: text += "Es ist " + two(pick(0, 23)) + ":" + two(pick(0, 59)) + " Uhr. "; break;
             case 2:
                 text += "Das kostet " + std::to_string(pick(0, 999)) + "," + two(pick(0, 99)) +
                         " € bzw. " + std::to_string(pick(1, 99)) + " EUR. ";
@@ -58,8 +57,20 @@ std::string generateText(std::size_t size) {
                 text += "Es kamen ca. " + std::to_string(pick(1, 99)) + "." +
                         std::to_string(pick(100, 999)) + " Leute, d. h. 3,14 Prozent usw. ";
                 break;
-            default:
-                text += prose[random() % prose.size()];
+            case 5:
+                text += "Es sind " + std::to_string(pick(1, 300)) + " km, 1 1/2 Stunden bei " +
+                        std::to_string(pick(1, 35)) + " \u00B0C und 5 % mehr. ";
+                break;
+            case 6:
+                text += "Ruf 030 " + std::to_string(pick(100000, 999999)) +
+                        " an oder schreib an info@beispiel.de, S. " + std::to_string(pick(1, 9)) +
+                        "\u2013" + std::to_string(pick(10, 99)) + ". ";
+                break;
+            case 7:
+                text += "Offen 9-17 Uhr, im Jahr " + std::to_string(pick(1900, 2030)) +
+                        " und am 2003-03-02 bei -3,5 Grad, \u20AC2 Mio. ";
+                break;
+            default: text += prose[random() % prose.size()];
         }
     }
     return text;

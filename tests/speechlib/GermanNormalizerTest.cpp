@@ -595,6 +595,10 @@ TEST(GermanNormalizer, LongDegenerateTextsPassUnchanged) {
     while (texts.back().size() < size) texts.back() += "1,";
     texts.emplace_back();
     while (texts.back().size() < size) texts.back() += "12:";
+    for (const char* unit : {"0 ", "1/", "1-", "a-", "a.", "-1", "\u00A7", "www.", "1 1"}) {
+        texts.emplace_back();
+        while (texts.back().size() < size) texts.back() += unit;
+    }
     texts.push_back("am" + std::string(size, ' ') + "x");
     texts.push_back(std::string(size, '.'));
     for (const std::string& text : texts) {
