@@ -223,6 +223,25 @@ TEST_F(QtTextArea, KeysEditAndMove) {
     EXPECT_EQ(area.toPlainText(), u"abc \nx\nlange Zeile"_qs);
 }
 
+TEST_F(QtTextArea, MouseSetsTheCursorAndSelects) {
+    area.setPlainText(u"eins zwei drei\nvier"_qs);
+    QWidget* view = area.viewport();
+    auto at = [&](qsizetype pos) { return area.characterRect(pos).topLeft() + QPoint(1, 2); };
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(5));
+    EXPECT_EQ(area.cursorPosition(), 5);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at(16));
+    EXPECT_EQ(area.selectedText(), u"zwei drei\nv"_qs);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, at(11));
+    EXPECT_EQ(area.selectedText(), u"drei"_qs);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at(0));
+    QTest::mouseMove(view, at(4));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at(4));
+    EXPECT_EQ(area.selectedText(), u"eins"_qs);
+    // Below the last line: its end.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(300, view->height() - 2));
+    EXPECT_EQ(area.cursorPosition(), area.toPlainText().size());
+}
+
 TEST_F(QtTextArea, ClaimsItsKeysBeforeShortcutsButNotMenuAccessKeys) {
     struct Case {
         Qt::Key key;
