@@ -249,8 +249,6 @@ constexpr auto kMonthAbbreviations = std::to_array<MonthAbbreviation>({{"Jan.", 
                                                                        {"Nov.", 11},
                                                                        {"Dez.", 12}});
 
-enum class MonthForm { Name, Abbreviated };
-
 // The month at i (1..12), or 0: its name ("März"), or its abbreviation ("Mär.", "Okt.")
 // when `abbreviated` allows it; in lower case ("märz") only when `lowerCase` allows it.
 unsigned monthAt(Text s, std::size_t i, std::size_t* end, bool abbreviated = false,
@@ -1361,6 +1359,8 @@ std::size_t tryAbbreviation(Text s, std::size_t i, std::size_t dot, std::string&
     for (const Abbreviation& a : kAbbreviations) {
         bool capitalised = false;
         if (!matchesFirst(written, a.first, &capitalised)) continue;
+        // "Max." and "Min." with a capital are a name and the minutes as often.
+        if (capitalised && (a.first == "max" || a.first == "min")) continue;
         std::size_t end = dot + 1;
         bool upperLast = false;
         bool matched = true;

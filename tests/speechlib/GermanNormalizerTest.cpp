@@ -360,7 +360,8 @@ TEST(GermanNormalizer, ParagraphsAndMoreAbbreviations) {
         {"Er kam u. v. m. Dann", "Er kam und vieles mehr. Dann"},
     });
     // Words of their own as well: only before a number.
-    expectUnchanged({"eine neue Art.", "Abs. fehlt", "Peter S. kam", "\u00A7", "\u00A7 a"});
+    expectUnchanged(
+        {"eine neue Art.", "Abs. fehlt", "Peter S. kam", "\u00A7", "\u00A7 a", "Max. kam"});
 }
 
 TEST(GermanNormalizer, WebAndMailAddresses) {
