@@ -980,7 +980,9 @@ std::size_t tryFraction(Text s, std::size_t i, std::string& out) {
     if (!parseFraction(s, p, &fraction)) return 0;
     const unsigned whole = digitValue(s, i, wholeEnd);
     if (fraction.numerator == 1 && fraction.denominator == 2) {
-        appendCardinal(out, whole, One::Masculine);  // "eineinhalb", "zweieinhalb"
+        // "eineinhalb", "zweieinhalb"; after "-zig" the engine reads a glued [g].
+        appendCardinal(out, whole, One::Masculine);
+        if (whole >= 20) out += ' ';
         out += "einhalb";
     } else {
         appendCardinal(out, whole);

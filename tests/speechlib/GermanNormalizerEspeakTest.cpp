@@ -360,6 +360,16 @@ TEST_P(Years, SoundAsTheirPartsSpokenApart) {
 INSTANTIATE_TEST_SUITE_P(All, Years, ::testing::Values(Range{"Years", 1000, 2099}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A whole and a half: "eineinhalb", "zweieinhalb", "zwanzig einhalb".
+class Halves : public NumberWords {};
+TEST_P(Halves, SoundAsTheirPartsSpokenApart) {
+    expectSoundsApart(
+        [](unsigned n) { return normalizeGerman(std::to_string(n) + " 1/2"); },
+        [](unsigned n) { return (n == 1 ? std::string("ein") : apartCardinal(n)) + " ein halb"; });
+}
+INSTANTIATE_TEST_SUITE_P(All, Halves, ::testing::Values(Range{"Halves", 1, 199}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Minutes as the normaliser writes them in a time of day.
 class Minutes : public NumberWords {};
 TEST_P(Minutes, SoundAsTheirPartsSpokenApart) {
