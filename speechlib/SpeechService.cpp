@@ -110,16 +110,20 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
     try {
         EspeakEngine engine;
         std::unique_ptr<AudioOutput> output;
-        if (engine.start(settings.voice, settings.rate)) {
+        if (!engine.start(settings.voice, settings.rate)) {
+            reportProblem("espeak-ng findet seine Sprachdaten oder die Stimme \"" + settings.voice +
+                          "\" nicht.");
+        } else {
             if (settings.wavFile.empty()) {
                 output = DeviceOutput::open(engine.sampleRate());
-                if (!output) reportProblem("Keine Tonausgabe: der Soundserver antwortet nicht.");
+                if (!output)
+                    reportProblem(
+                        "Keine Tonausgabe: weder ein Soundserver noch ein "
+                        "Audioger\xE4t antwortet.");
             } else {
+                // A file that cannot be used says why itself.
                 auto wav = std::make_unique<WavOutput>(settings.wavFile, engine.sampleRate());
-                if (wav->prepare())
-                    output = std::move(wav);
-                else
-                    reportProblem(wav->problem());
+                if (wav->prepare()) output = std::move(wav);
             }
         }
         if (!output) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "speechlib/Problem.h"
 
@@ -191,6 +192,7 @@ bool WavOutput::begin(const Cancelled& cancelled) {
     // Opened anew for each output: another process may have appended since,
     // or the file may have been replaced.
     if (!open(Lock::kWait, cancelled)) return false;
+    firstWrite_ = true;
     if (dataBytes_ > maxDataBytes_) return fail("ist voll: mehr fasst eine WAV-Datei nicht.");
     // A file whose writer was killed before it set the sizes states them now.
     return setSizes() || fail("l\xE4sst sich nicht beschreiben.");
@@ -208,7 +210,9 @@ bool WavOutput::write(const short* samples, std::size_t count, const Cancelled& 
         for (std::size_t i = from; i + 1 < batch_.size(); i += 2)
             std::swap(batch_[i], batch_[i + 1]);
     }
-    if (batch_.size() >= kBatchBytes && !flush()) return false;
+    // The first samples of an output go out at once, for a quick first sound.
+    const bool first = std::exchange(firstWrite_, false);
+    if ((first || batch_.size() >= kBatchBytes) && !flush()) return false;
     if (bytes < count * sizeof(short)) {
         flush();
         return fail("ist voll: mehr fasst eine WAV-Datei nicht.");

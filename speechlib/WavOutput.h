@@ -59,6 +59,7 @@ class WavOutput : public AudioOutput {
     std::uint64_t dataBytes_ = 0;
     std::uint64_t maxDataBytes_ = 0;  // what the 32-bit sizes can describe
     std::vector<char> batch_;
+    bool firstWrite_ = false;  // of the running output
     std::string problem_;
     std::string reported_;  // the last problem told on standard error
 };

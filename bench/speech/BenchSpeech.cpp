@@ -1,5 +1,6 @@
 // Speech start-up latency: our libSpeech.so against the espeak-ng tool, on a
-// 100-byte and a 1 MB German text, in one run.
+// 100-byte and a 1 MB German text and on a 1 MB number with no cut point in
+// it, in one run.
 //
 // libSpeech: audio goes into a WAV file; "first sample" is the moment the file
 // first grows past its state before PlaySpeech, polled without pause. The
@@ -73,6 +74,14 @@ std::string megabyteText() {
     std::string text;
     while (text.size() < 1'000'000) text += paragraph;
     text.resize(1'000'000);
+    return text;
+}
+
+// One number of a million digits: no place where the normaliser allows a
+// cut, so the library must cut it at a bounded size of its own.
+std::string uncutText() {
+    std::string text = "1,";
+    text.resize(1'000'000, '1');
     return text;
 }
 
@@ -197,9 +206,10 @@ ToolFigures benchTool(const fs::path& utf8File, int runs) {
     return f;
 }
 
-void row(const char* label, const Figures& shortText, const Figures& longText) {
-    std::printf("  %-42s %9.3f %9.3f   %9.3f %9.3f\n", label, shortText.median(), shortText.max(),
-                longText.median(), longText.max());
+void row(const char* label, const Figures& shortText, const Figures& longText,
+         const Figures& uncut) {
+    std::printf("  %-42s %9.3f %9.3f   %9.3f %9.3f   %9.3f %9.3f\n", label, shortText.median(),
+                shortText.max(), longText.median(), longText.max(), uncut.median(), uncut.max());
 }
 
 }  // namespace
@@ -215,6 +225,9 @@ int main(int argc, char** argv) {
     const std::string longText = megabyteText();
     const fs::path shortUtf8 = folder / "short.txt";
     const fs::path longUtf8 = folder / "long.txt";
+    const std::string uncut = uncutText();
+    const fs::path uncutUtf8 = folder / "uncut.txt";
+    std::ofstream(uncutUtf8, std::ios::binary) << uncut;
     std::ofstream(shortUtf8, std::ios::binary) << vk::text::win1252ToUtf8(kShortText);
     std::ofstream(longUtf8, std::ios::binary) << vk::text::win1252ToUtf8(longText);
 
@@ -242,30 +255,40 @@ int main(int argc, char** argv) {
 
     const LibraryFigures libShort = benchLibrary(speech, wav, kShortText, runs);
     const LibraryFigures libLong = benchLibrary(speech, wav, longText, runs);
+    const LibraryFigures libUncut = benchLibrary(speech, wav, uncut, runs);
     speech.DeInitSpeech();
     unsetenv("VOKARION_SPEECH_WAV");
     const bool soundServer = speech.InitSpeech() != 0;
-    LibraryFigures serverShort, serverLong;
+    LibraryFigures serverShort, serverLong, serverUncut;
     if (soundServer) {
         serverShort = benchSoundServer(speech, kShortText, runs);
         serverLong = benchSoundServer(speech, longText, runs);
+        serverUncut = benchSoundServer(speech, uncut, runs);
         speech.DeInitSpeech();
     }
     const ToolFigures toolShort = benchTool(shortUtf8, runs);
     const ToolFigures toolLong = benchTool(longUtf8, runs);
+    const ToolFigures toolUncut = benchTool(uncutUtf8, runs);
 
     std::printf("Speech start-up, milliseconds: median and max of %d runs (after one warm-up)\n",
                 runs);
-    std::printf("  %-42s %19s   %19s\n", "", "100-byte text", "1 MB text");
-    std::printf("  %-42s %9s %9s   %9s %9s\n", "", "median", "max", "median", "max");
-    row("libSpeech: PlaySpeech returns", libShort.play, libLong.play);
-    row("libSpeech: first sample in the WAV file", libShort.firstSample, libLong.firstSample);
-    row("libSpeech: StopSpeech at the first sample", libShort.stop, libLong.stop);
-    row("espeak-ng --stdout: first byte (header)", toolShort.firstByte, toolLong.firstByte);
-    row("espeak-ng --stdout: first sample", toolShort.firstSample, toolLong.firstSample);
+    std::printf("  %-42s %19s   %19s   %19s\n", "", "100-byte text", "1 MB text",
+                "1 MB, no cut point");
+    std::printf("  %-42s %9s %9s   %9s %9s   %9s %9s\n", "", "median", "max", "median", "max",
+                "median", "max");
+    row("libSpeech: PlaySpeech returns", libShort.play, libLong.play, libUncut.play);
+    row("libSpeech: first sample in the WAV file", libShort.firstSample, libLong.firstSample,
+        libUncut.firstSample);
+    row("libSpeech: StopSpeech at the first sample", libShort.stop, libLong.stop, libUncut.stop);
+    row("espeak-ng --stdout: first byte (header)", toolShort.firstByte, toolLong.firstByte,
+        toolUncut.firstByte);
+    row("espeak-ng --stdout: first sample", toolShort.firstSample, toolLong.firstSample,
+        toolUncut.firstSample);
     if (soundServer) {
-        row("libSpeech, sound server: PlaySpeech returns", serverShort.play, serverLong.play);
-        row("libSpeech, sound server: StopSpeech at 50 ms", serverShort.stop, serverLong.stop);
+        row("libSpeech, sound server: PlaySpeech returns", serverShort.play, serverLong.play,
+            serverUncut.play);
+        row("libSpeech, sound server: StopSpeech at 50 ms", serverShort.stop, serverLong.stop,
+            serverUncut.stop);
     } else {
         std::printf("  (no sound server: its rows are left out)\n");
     }
