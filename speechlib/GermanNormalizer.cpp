@@ -723,8 +723,13 @@ std::size_t tryAmount(Text s, std::size_t i, std::string& out) {
     if (!parseAmount(s, i, true, &amount)) return 0;
     std::size_t p = skipBlanks(s, amount.end);
     std::size_t scaleEnd = 0;
-    const Scale* scale = amount.hasCents ? nullptr : scaleAt(s, p, &scaleEnd);
-    if (scale != nullptr) p = skipBlanks(s, scaleEnd);
+    const Scale* scale = scaleAt(s, p, &scaleEnd);
+    if (scale != nullptr) {
+        // "2,50 Mio. €": two decimals before a scale are no cents.
+        if (amount.hasCents && s[amount.number.integer.end] != ',') return 0;
+        if (amount.hasCents) amount.number.fractionBegin = amount.number.integer.end + 1;
+        p = skipBlanks(s, scaleEnd);
+    }
     std::size_t end = 0;
     const Currency* currency = currencyAt(s, p, false, &end);
     if (currency == nullptr) return 0;
@@ -751,9 +756,10 @@ std::size_t tryPrefixAmount(Text s, std::size_t i, std::string& out) {
         !parseAmount(s, begin, currency->dotCents, &amount))
         return 0;
     std::size_t scaleEnd = 0;
-    const Scale* scale =
-        amount.hasCents ? nullptr : scaleAt(s, skipBlanks(s, amount.end), &scaleEnd);
-    if (scale != nullptr && skipBlanks(s, amount.end) > amount.end) {
+    const Scale* scale = scaleAt(s, skipBlanks(s, amount.end), &scaleEnd);
+    if (scale != nullptr && skipBlanks(s, amount.end) > amount.end &&
+        !(amount.hasCents && s[amount.number.integer.end] != ',')) {
+        if (amount.hasCents) amount.number.fractionBegin = amount.number.integer.end + 1;
         appendScaled(out, s, amount.number, *scale);
         out += ' ';
         out += currency->name;

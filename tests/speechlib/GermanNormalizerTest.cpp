@@ -178,6 +178,8 @@ TEST(GermanNormalizer, ScalesAndCurrencies) {
         {"\u20AC2 Millionen", "zwei Millionen Euro"},
         {"2 Mio. \u20AC", "zwei Millionen Euro"},
         {"1,5 Mrd. Euro", "eins Komma fünf Milliarden Euro"},
+        {"2,50 Mio. \u20AC", "zwei Komma fünf null Millionen Euro"},
+        {"\u20AC2,50 Mio.", "zwei Komma fünf null Millionen Euro"},
         {"1 Mio. Euro", "eine Million Euro"},
         {"2 Mio. Menschen", "zwei Millionen Menschen"},
         {"Es waren 2 Mio.", "Es waren zwei Millionen."},
