@@ -13,9 +13,8 @@ namespace vk::speechlib {
 
 namespace {
 
-// How long stop() waits for the engine to confirm that output has ended.
-// Far beyond what the engine needs; it only keeps a hanging sound server from
-// freezing the caller.
+// How long stop() waits for the engine to confirm that output has ended: far
+// beyond what it needs, since it never waits on the device without bound.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 
 struct Chunk {
