@@ -211,17 +211,26 @@ TEST_F(HostileEnvironment, WithACaptureFileNoServerIsTouched) {
     close(listener);
 }
 
-TEST_F(HostileEnvironment, WithoutASoundOutputInitFailsAndSaysWhy) {
-    const fs::path alsa = folder_ / "alsa.conf";
-    std::ofstream(alsa).put('\n');
-    const Finished run = probe({"init"}, {{"VOKARION_SPEECH_WAV", std::nullopt},
-                                          {"PULSE_SERVER", "unix:" + (folder_ / "none").string()},
-                                          {"ALSA_CONFIG_PATH", alsa.string()}});
-    ASSERT_TRUE(step(run.out, "init")) << run.out << run.err;
-    EXPECT_EQ(step(run.out, "init")->value, 0);
-    EXPECT_LT(step(run.out, "init")->ms, kInitWithoutServerBound);
-    EXPECT_NE(run.err.find("Tonausgabe"), std::string::npos) << run.err;
-    EXPECT_TRUE(validUtf8(run.err));
+// Without a sound server, ALSA serves (through pcaudiolib); without either,
+// InitSpeech fails soon and says why.
+TEST_F(HostileEnvironment, WithoutASoundServerAlsaServesElseInitSaysWhy) {
+    const fs::path noDevice = folder_ / "alsa-none.conf", nullDevice = folder_ / "alsa-null.conf";
+    std::ofstream(noDevice).put('\n');
+    std::ofstream(nullDevice) << "pcm.!default {\n  type null\n}\n";
+    for (const auto& [config, served] : {std::pair{noDevice, false}, std::pair{nullDevice, true}}) {
+        SCOPED_TRACE(config.filename().string());
+        const Finished run = probe({"init", "playlong=50", "sleep=300", "stop", "deinit"},
+                                   {{"VOKARION_SPEECH_WAV", std::nullopt},
+                                    {"PULSE_SERVER", "unix:" + (folder_ / "none").string()},
+                                    {"ALSA_CONFIG_PATH", config.string()}});
+        EXPECT_TRUE(run.exitedWith(0)) << run.out << run.err;
+        ASSERT_TRUE(step(run.out, "init")) << run.out << run.err;
+        EXPECT_EQ(step(run.out, "init")->value, served ? 1 : 0);
+        EXPECT_LT(step(run.out, "init")->ms, kInitWithoutServerBound);
+        EXPECT_EQ(run.err.find("Tonausgabe") != std::string::npos, !served) << run.err;
+        EXPECT_TRUE(validUtf8(run.err));
+        expectWithinBounds(run);
+    }
 }
 
 // espeak-ng's data stay loaded for the process once found, so this runs in a
