@@ -25,13 +25,17 @@ void ShowStartupError(toolkit::Toolkit& toolkit, int owner, const std::string& s
                        toolkit::MessageIcon::Error);
 }
 
-void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t> png) {
+void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t> png,
+                bool doubleSize = false) {
     image::PngResult decoded = image::decodePng(png);
     if (!decoded.ok) {
         std::fprintf(stderr, "vokarion: Bild %d: %s\n", id, decoded.error.c_str());
         return;
     }
-    toolkit.addImage(id, decoded.image);
+    if (doubleSize)
+        toolkit.addDoubleSizeImage(id, decoded.image);
+    else
+        toolkit.addImage(id, decoded.image);
 }
 
 // Why InitSpeech counts as failed, for standard error (UTF-8).
@@ -56,6 +60,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
     // The button pictures and the status icons.
     AddPicture(toolkit, ids::kImageSpeak, resources::speakButtonPng());
     AddPicture(toolkit, ids::kImageStop, resources::stopButtonPng());
+    // The same at twice the size, sharp on a screen scaled by 2.
+    AddPicture(toolkit, ids::kImageSpeak, resources::speakButtonPng2x(), true);
+    AddPicture(toolkit, ids::kImageStop, resources::stopButtonPng2x(), true);
     toolkit.addIconImage(ids::kImageWarning, resources::warningIcon());
     toolkit.addIconImage(ids::kImageReport, resources::reportIcon());
 

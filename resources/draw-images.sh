@@ -18,10 +18,14 @@ trap 'rm -rf "$tmp"' EXIT
 # Buttons: the drawing already has a white ground; the alpha channel is dropped and the file written
 # as plain 8-bit RGB, because the program accepts nothing else. -strip keeps dates and colour
 # chunks out, so drawing again gives the same bytes.
+# The same drawing at twice the size (name@2x.png) keeps them sharp on a screen scaled by 2.
 button() {
   rsvg-convert "src/$1.svg" -o "$tmp/$1.png"
-  convert "$tmp/$1.png" -background white -alpha remove -alpha off -strip -depth 8 \
-    -define png:color-type=2 "PNG24:$1.png"
+  rsvg-convert -z 2 "src/$1.svg" -o "$tmp/$1@2x.png"
+  for out in "$1" "$1@2x"; do
+    convert "$tmp/$out.png" -background white -alpha remove -alpha off -strip -depth 8 \
+      -define png:color-type=2 "PNG24:$out.png"
+  done
 }
 
 # One 32-bit RGBA picture of the drawing at a size; the 16-pixel one comes from its own drawing,
@@ -61,4 +65,4 @@ icon vokarion.ico report 48 32 16
 cp src/report.svg vokarion.svg
 render report 48 vokarion-48.png
 
-echo "draw-images.sh: drawn speak.png stop.png warning.ico report.ico vokarion.ico vokarion.svg vokarion-48.png"
+echo "draw-images.sh: drawn speak.png speak@2x.png stop.png stop@2x.png warning.ico report.ico vokarion.ico vokarion.svg vokarion-48.png"

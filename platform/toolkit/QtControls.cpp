@@ -314,8 +314,9 @@ ImageButton::ImageButton(QWidget* parent) : QPushButton(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void ImageButton::setPixmap(const QPixmap& pixmap) {
+void ImageButton::setPixmaps(const QPixmap& pixmap, const QPixmap& doubleSize) {
     pixmap_ = pixmap;
+    doubleSize_ = doubleSize;
     update();
 }
 
@@ -326,9 +327,12 @@ void ImageButton::paintEvent(QPaintEvent*) {
     option.text.clear();
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    if (!pixmap_.isNull()) {
+    // On a scaled screen the picture drawn at twice the size, so that it stays sharp.
+    const QPixmap& picture =
+        devicePixelRatioF() > 1.0 && !doubleSize_.isNull() ? doubleSize_ : pixmap_;
+    if (!picture.isNull()) {
         QPixmap shown =
-            isEnabled() ? pixmap_ : style()->generatedIconPixmap(QIcon::Disabled, pixmap_, &option);
+            isEnabled() ? picture : style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
         QSize size = shown.deviceIndependentSize().toSize();
         QPoint at((width() - size.width()) / 2, (height() - size.height()) / 2);
         if (isDown()) at += QPoint(1, 1);

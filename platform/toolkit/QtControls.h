@@ -153,7 +153,10 @@ class ImageButton : public QPushButton {
   public:
     explicit ImageButton(QWidget* parent);
 
-    void setPixmap(const QPixmap& pixmap);
+    void setPixmap(const QPixmap& pixmap) { setPixmaps(pixmap, {}); }
+    // With the same picture at twice the size (device pixel ratio 2), drawn
+    // instead on a screen that scales.
+    void setPixmaps(const QPixmap& pixmap, const QPixmap& doubleSize);
     const QPixmap& pixmap() const { return pixmap_; }
 
   protected:
@@ -161,6 +164,7 @@ class ImageButton : public QPushButton {
 
   private:
     QPixmap pixmap_;
+    QPixmap doubleSize_;
 };
 
 // Underlined text that reports a click: black, blue with a pointing hand while

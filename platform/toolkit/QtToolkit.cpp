@@ -326,6 +326,7 @@ struct QtToolkit::Impl : QObject {
     std::map<int, QPointer<QMenuBar>> menuBars;
     std::map<int, Image> images;
     std::map<int, QString> imageNames;  // what a screen reader says for a picture
+    std::map<int, QPixmap> doubleSize;  // pictures drawn at twice the size, ratio 2
     // Menu items that show a shortcut key; the key itself is ours (eventFilter).
     QSet<QObject*> shortcutShownOnly;
     std::deque<Event> queue;
@@ -458,17 +459,23 @@ struct QtToolkit::Impl : QObject {
 
     // The 16-pixel picture of an image: of an icon its 16 x 16 image of the
     // highest colour depth, else the nearest one scaled.
-    QPixmap smallPixmap(int imageId) {
+    // On a screen scaled by 2 or more, its 32-pixel image drawn at 16 (sharp).
+    QPixmap smallPixmap(int imageId, qreal ratio = 1.0) {
         auto it = images.find(imageId);
         if (it == images.end()) return {};
         const Image& image = it->second;
+        const int side = ratio >= 2.0 ? 32 : 16;
         int best = -1;
         for (std::size_t i = 0; i < image.frames.size(); ++i) {
-            if (image.frames[i].size() != QSize(16, 16)) continue;
+            if (image.frames[i].size() != QSize(side, side)) continue;
             if (best < 0 || image.bits[i] >= image.bits[best]) best = static_cast<int>(i);
         }
-        if (best >= 0) return QPixmap::fromImage(image.frames[best]);
-        return image.pixmap.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (best < 0 && side != 16) return smallPixmap(imageId);
+        QPixmap small =
+            best >= 0 ? QPixmap::fromImage(image.frames[best])
+                      : image.pixmap.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        small.setDevicePixelRatio(side / 16);
+        return small;
     }
 
     // F5 and Enter of a window with shortcuts, from whichever of its widgets
@@ -601,6 +608,21 @@ bool QtToolkit::addImage(int id, const image::RgbImage& picture) {
     QImage view(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
                 QImage::Format_RGB888);
     impl_->images[id] = {QPixmap::fromImage(view.copy()), {}, {}};
+    return true;
+}
+
+bool QtToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture) {
+    auto it = impl_->images.find(id);
+    if (!impl_->app || it == impl_->images.end() ||
+        picture.width != 2 * it->second.pixmap.width() ||
+        picture.height != 2 * it->second.pixmap.height() ||
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        return false;
+    QImage view(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
+                QImage::Format_RGB888);
+    QPixmap sharp = QPixmap::fromImage(view.copy());
+    sharp.setDevicePixelRatio(2);
+    impl_->doubleSize[id] = sharp;
     return true;
 }
 
@@ -907,7 +929,9 @@ void QtToolkit::setImage(int control, int imageId) {
     auto* button = impl_->widget<qt::ImageButton>(control, ControlKind::ImageButton);
     if (!button) return;
     auto it = impl_->images.find(imageId);
-    button->setPixmap(it == impl_->images.end() ? QPixmap() : it->second.pixmap);
+    auto sharp = impl_->doubleSize.find(imageId);
+    button->setPixmaps(it == impl_->images.end() ? QPixmap() : it->second.pixmap,
+                       sharp == impl_->doubleSize.end() ? QPixmap() : sharp->second);
 }
 
 void QtToolkit::editCommand(int control, EditCommand command) {
@@ -1107,7 +1131,7 @@ void QtToolkit::setStatusText(int id, int field, const std::string& text) {
 void QtToolkit::setStatusIcon(int id, int field, int imageId) {
     QLabel* label = impl_->statusField(id, field);
     if (!label) return;
-    QPixmap pixmap = imageId ? impl_->smallPixmap(imageId) : QPixmap();
+    QPixmap pixmap = imageId ? impl_->smallPixmap(imageId, label->devicePixelRatioF()) : QPixmap();
     if (pixmap.isNull())
         label->clear();
     else

@@ -28,6 +28,7 @@ class QtToolkit final : public Toolkit {
     void release() override;
 
     bool addImage(int id, const image::RgbImage& picture) override;
+    bool addDoubleSizeImage(int id, const image::RgbImage& picture) override;
     bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
 
     bool openWindow(const WindowSpec& layout) override;

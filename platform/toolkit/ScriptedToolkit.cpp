@@ -217,6 +217,16 @@ bool ScriptedToolkit::addImage(int id, const image::RgbImage& picture) {
     return true;
 }
 
+bool ScriptedToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture) {
+    record("addDoubleSizeImage " + num(id));
+    auto it = images.find(id);
+    if (it == images.end() || picture.width != 2 * it->second.width ||
+        picture.height != 2 * it->second.height)
+        return false;
+    doubleSizeImages[id] = picture;
+    return true;
+}
+
 bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
     record("addIconImage " + num(id));
     if (!looksLikeIcon(icoData)) return false;

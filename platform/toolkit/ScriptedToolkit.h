@@ -74,6 +74,7 @@ class ScriptedToolkit final : public Toolkit {
     // CLOCK_MONOTONIC nanoseconds of each call, to merge with other logs.
     std::vector<long long> callTimes;
     std::map<int, image::RgbImage> images;
+    std::map<int, image::RgbImage> doubleSizeImages;
     std::map<int, std::size_t> iconImages;  // id -> size of the icon data
     std::map<int, Window> windows;
     std::map<int, Control> controls;
@@ -151,6 +152,7 @@ class ScriptedToolkit final : public Toolkit {
     bool init() override;
     void release() override;
     bool addImage(int id, const image::RgbImage& picture) override;
+    bool addDoubleSizeImage(int id, const image::RgbImage& picture) override;
     bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
     bool openWindow(const WindowSpec& layout) override;
     void closeWindow(int window) override;

@@ -125,6 +125,10 @@ class Toolkit {
 
     // Images, held under their ids until release.
     virtual bool addImage(int id, const image::RgbImage& picture) = 0;
+    // The same picture drawn at twice the width and height, for screens that
+    // scale by 2: where image `id` shows on such a screen, this one is drawn in
+    // its place at the first one's size. False unless it is exactly that size.
+    virtual bool addDoubleSizeImage(int id, const image::RgbImage& picture) = 0;
     // An icon file (.ico) with one or more sizes.
     virtual bool addIconImage(int id, std::span<const std::uint8_t> icoData) = 0;
 

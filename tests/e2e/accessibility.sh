@@ -26,6 +26,10 @@ menu_at() {
     return 1
 }
 no_menu() { ! menu_at >/dev/null; }
+heard_within_half_a_second() {
+    for _ in $(seq 10); do at_least "$field_focused" 1 && return 0; sleep 0.05; done
+    return 1
+}
 
 export VOKARION_FAKE_SPEECH_LOG=$work/speech.log
 export LD_LIBRARY_PATH=$fake
@@ -51,11 +55,24 @@ e2e_until focus_is "text|Eingabefeld" || fail "input field not focused: $(atspi 
 /usr/bin/python3 "$(dirname "$0")/atspi.py" listen "$work/events.log" &
 listener=$!
 e2e_until grep -qx ready "$work/events.log" || fail "listener did not start"
+# Qt sends only the events that some listener asked for, and learns of a new
+# listener a moment later: the focus goes to the speak button and back (past
+# the greyed stop button) until the listener hears it.
+field_focused='^object:state-changed:focused\|text\|Eingabefeld\|.*\|1\|'
+for _ in $(seq 20); do
+    xdotool key shift+Tab
+    sleep 0.1
+    xdotool key Tab
+    heard_within_half_a_second && break
+done
+at_least "$field_focused" 1 || fail "the listener hears nothing: $(cat "$work/events.log")"
 warning="Im Eingabefeld befinden sich keine Inhalte"
 spoken_warning="^object:state-changed:showing\|notification\|$warning\|Warnung\|1\|\|notification $warning Warnung$"
+menu_opened='^object:state-changed:showing\|popup menu\|.*\|1\|'
 for n in 1 2; do  # the same warning twice: both are announced
     xdotool key alt+l
-    sleep 0.3
+    e2e_until at_least "$menu_opened" "$n" || fail "Alt+L opened no menu"
+    sleep 0.2
     xdotool key l
     e2e_until at_least "$spoken_warning" "$n" || fail "warning $n not announced: $(cat "$work/events.log")"
 done

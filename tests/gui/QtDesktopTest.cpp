@@ -187,6 +187,16 @@ TEST_F(QtDesktop, StatusMessagesAreNotificationsAndTheIconSaysTheirKind) {
     EXPECT_EQ(name(icon), "");
 }
 
+TEST_F(QtDesktop, ADoubleSizePictureMustBeTwiceTheFirst) {
+    EXPECT_FALSE(toolkit.addDoubleSizeImage(99, picture(380, 100, 0, 0, 0)));  // no first one
+    EXPECT_FALSE(toolkit.addDoubleSizeImage(kSpeakPicture, picture(381, 100, 0, 0, 0)));
+    EXPECT_FALSE(toolkit.addDoubleSizeImage(kSpeakPicture, picture(190, 50, 0, 0, 0)));
+    EXPECT_TRUE(toolkit.addDoubleSizeImage(kSpeakPicture, picture(380, 100, 0, 200, 0)));
+    toolkit.setImage(kSpeak, kSpeakPicture);
+    // Either way the button and its picture keep their size.
+    EXPECT_EQ(toolkit.geometry(kSpeak), (Rect{5, 360, 193, 53}));
+}
+
 TEST_F(QtDesktop, TypedTextTheCodePageLacksArrivesBestFit) {
     toolkit.setText(kField, "");
     field()->setFocus();

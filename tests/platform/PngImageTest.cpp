@@ -288,5 +288,41 @@ TEST(PngImageTest, ButtonPicturesAreWhiteWithTheDiscLeftAndTheCaptionCentred) {
     }
 }
 
+TEST(PngImageTest, DoubleSizePicturesAreTheSameDrawingOnWhiteAtTwiceTheSize) {
+    const struct {
+        const char* name;
+        std::span<const std::uint8_t> normal, doubled;
+    } buttons[] = {
+        {"speak", resources::speakButtonPng(), resources::speakButtonPng2x()},
+        {"stop", resources::stopButtonPng(), resources::stopButtonPng2x()},
+    };
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        const PngResult normal = decodePng(button.normal);
+        const PngResult doubled = decodePng(button.doubled);  // 8-bit RGB, no alpha, or refused
+        ASSERT_TRUE(normal.ok && doubled.ok) << doubled.error;
+        ASSERT_EQ(doubled.image.width, 2 * normal.image.width);
+        ASSERT_EQ(doubled.image.height, 2 * normal.image.height);
+        const int w = normal.image.width, h = normal.image.height;
+        for (int x = 0; x < 2 * w; ++x) {
+            for (int y : {0, 2 * h - 1}) ASSERT_TRUE(isWhite(doubled, x, y)) << x << "," << y;
+        }
+        // Each 2 x 2 block, averaged, is close to the pixel it doubles.
+        long long difference = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += doubled.image.rgb[((2 * y + dy) * 2 * w + 2 * x + dx) * 3 + c];
+                    difference += std::abs(sum / 4 - normal.image.rgb[(y * w + x) * 3 + c]);
+                }
+            }
+        }
+        EXPECT_LT(difference / (w * h * 3), 6);  // mean per channel, of 255
+    }
+}
+
 }  // namespace
 }  // namespace vk::image
