@@ -118,17 +118,20 @@ struct Mark {
     std::uint8_t ccc;
 };
 
-// Latin-1 directly, the rest asked of the code page.
-inline char toWin1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return static_cast<char>(c);
-    return static_cast<char>(unicodeToWin1252(c));
+// Latin-1 directly, the rest asked of the code page: best-fit, so that what it
+// lacks still reads ("\u0151" -> "o", "\u2192" -> "->").
+inline void appendWin1252(std::string& out, char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100))
+        out += static_cast<char>(c);
+    else
+        out += bestFitWin1252(c);
 }
 
 // One stretch of decomposed text that nothing before or after can combine
 // with: composed to NFC and written out as Windows-1252.
 void flush(std::vector<Mark>& segment, std::string& out) {
     if (segment.size() == 1) {
-        out += toWin1252(segment[0].code);
+        appendWin1252(out, segment[0].code);
     } else if (!segment.empty()) {
         // A character below the marks comes undecomposed, always first.
         if (const Decomposition* d =
@@ -171,7 +174,7 @@ void flush(std::vector<Mark>& segment, std::string& out) {
             lastClass = m.ccc;
             segment[kept++] = m;
         }
-        for (std::size_t i = 0; i < kept; ++i) out += toWin1252(segment[i].code);
+        for (std::size_t i = 0; i < kept; ++i) appendWin1252(out, segment[i].code);
     }
     segment.clear();
 }
@@ -266,7 +269,7 @@ std::string utf8TextToWin1252(std::string_view utf8) {
         if (!segment.empty()) {
             flush(segment, out);
         } else if (pending != kNone) {
-            out += toWin1252(pending);
+            appendWin1252(out, pending);
         }
         pending = kNone;
     };

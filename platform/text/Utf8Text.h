@@ -12,9 +12,10 @@ namespace vk::text {
 bool isUtf8Text(std::string_view bytes);
 
 // UTF-8 to Windows-1252: a leading byte-order mark dropped, the text composed
-// to NFC (so "u" with a combining diaeresis becomes one "ü"), and every
-// character that the code page cannot hold, or an ill-formed sequence, made
-// "?". The one place where that conversion is decided.
+// to NFC (so "u" with a combining diaeresis becomes one "ü"), every character
+// that the code page cannot hold made its best-fit stand-in (bestFitWin1252:
+// "ő" -> "o", "→" -> "->"), and an ill-formed sequence "?". The one place
+// where that conversion is decided.
 std::string utf8TextToWin1252(std::string_view utf8);
 
 }  // namespace vk::text

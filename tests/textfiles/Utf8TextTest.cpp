@@ -59,16 +59,20 @@ TEST(Utf8Text, ComposesToNfcAndMapsToTheCodePage) {
          "S\xCC\x8Cz\xCC\x8C"
          "c\xCC\xA7",
          "\x8A\x9E\xE7"},
-        {"marks reordered: dot below first", "e\xCC\x82\xCC\xA3", "?"},  // U+1EC7
-        {"a blocked mark stays", "a\xCC\x88\xCC\x88", "\xE4?"},
+        // U+1EC7, which the code page lacks: its base letter.
+        {"marks reordered: dot below first", "e\xCC\x82\xCC\xA3", "e"},
+        // U+01D8 holds a diaeresis, which the code page has: only composed is it "\xFC".
+        {"composed, then best-fit", "u\xCC\x88\xCC\x81", "\xFC"},
+        {"a blocked mark goes", "a\xCC\x88\xCC\x88", "\xE4"},
         {"mark at the very start",
          "\xCC\x88"
          "a",
-         "?a"},
+         "a"},
         {"Kelvin and Angstrom signs", "\xE2\x84\xAA\xE2\x84\xAB", "K\xC5"},
         {"Hangul jamo compose to one syllable", "\xE1\x84\x80\xE1\x85\xA1", "?"},
         {"euro and quotes", "\xE2\x82\xAC \xE2\x80\x9E\xE2\x80\x9C", "\x80 \x84\x93"},
-        {"outside the code page", "\xC5\x91\xF0\x9F\x98\x80", "??"},
+        {"outside the code page", "\xC5\x91\xF0\x9F\x98\x80", "o?"},
+        {"symbols best-fit", "\xE2\x86\x92 \xE2\x89\x88", "-> ~"},
         {"mark dropped",
          "\xEF\xBB\xBF"
          "a",
@@ -83,8 +87,9 @@ TEST(Utf8Text, LongRunsOfMarksStayLinear) {
     // kept, and no quadratic sort (this would take minutes otherwise).
     std::string text = "u";
     for (int i = 0; i < 200000; ++i) text += i % 2 ? "\xCC\x88" : "\xCC\xA3";
-    std::string out = utf8TextToWin1252(text);
-    EXPECT_EQ(out.size(), 200000u);
+    // The letter with the first mark, which the code page lacks, is its base
+    // letter; the marks left over have no stand-in of their own.
+    EXPECT_EQ(utf8TextToWin1252(text), "u");
 }
 
 }  // namespace
