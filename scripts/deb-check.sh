@@ -66,7 +66,7 @@ inside 'grep -qx "Exec=vokarion" /usr/share/applications/vokarion.desktop && com
     fail "no menu entry that starts the program"
 inside 'test -f /usr/share/icons/hicolor/48x48/apps/vokarion.png &&
         test -f /usr/share/icons/hicolor/scalable/apps/vokarion.svg' || fail "icons missing"
-inside 'ls /usr/lib/*/vokarion/libSpeech.so /usr/lib/vokarion/libSpeech.so 2>/dev/null' ||
+inside 'ls /usr/lib/*/vokarion/libSpeech.so /usr/lib/vokarion/libSpeech.so 2>/dev/null | grep -q .' ||
     fail "libSpeech.so not installed"
 
 # The program under Xvfb, speaking into a WAV file; the welcome text must be in it.
