@@ -67,10 +67,18 @@ Format readFormat(const unsigned char* f, std::uint32_t size) {
 
 std::string describe(const Format& f) {
     std::string words;
-    if (!f.known || f.code != kPcm)
-        words = "Kodierung " + std::to_string(f.known ? f.code : kExtensible) + ", ";
-    else
+    if (!f.known)
+        words = "Kodierung " + std::to_string(kExtensible) + ", ";
+    else if (f.code == kPcm)
         words = "PCM, ";
+    else if (f.code == 3)
+        words = "Gleitkomma, ";
+    else if (f.code == 6)
+        words = "A-law, ";
+    else if (f.code == 7)
+        words = "\xB5-law, ";
+    else
+        words = "Kodierung " + std::to_string(f.code) + ", ";
     words += std::to_string(f.bits) + " Bit, ";
     words += f.channels == 1 ? std::string("mono") : std::to_string(f.channels) + " Kan\xE4le";
     words += ", " + std::to_string(f.rate) + " Hz";

@@ -41,11 +41,12 @@ std::string openProblem(int error) {
     }
 }
 
-std::string verdictProblem(const WavCheck& check) {
+std::string verdictProblem(const WavCheck& check, int sampleRate) {
     switch (check.verdict) {
         case WavVerdict::kOtherFormat:
             return "ist eine WAV-Datei in anderem Format (" + check.format +
-                   ") als dem der Sprachausgabe (PCM, 16 Bit, mono)" + kUnchanged;
+                   ") als dem der Sprachausgabe (PCM, 16 Bit, mono, " + std::to_string(sampleRate) +
+                   " Hz)" + kUnchanged;
         case WavVerdict::kDataNotLast:
             return std::string(
                        "ist eine WAV-Datei mit weiteren Abschnitten hinter den Tondaten; an "
@@ -178,7 +179,7 @@ bool WavOutput::takeUp(bool locked) {
         dataStart_ = check.dataStart;
         dataBytes_ = check.dataBytes;
     } else {
-        return fail(verdictProblem(check));
+        return fail(verdictProblem(check, sampleRate_));
     }
     // Both sizes in the header are 32 bits: the RIFF size counts all but its
     // first 8 bytes.
