@@ -74,7 +74,8 @@ TEST(LoadedText, JoinsLinesAfterOneBlankEach) {
          "e",
          " Gr\xFC\xDF"
          "e"},
-        {"UTF-8 outside the code page", "\xC5\x91 \xF0\x9F\x98\x80 \xE2\x80\x9E", " ? ? \x84"},
+        // Best-fit: the letter keeps its base, the emoji has no stand-in.
+        {"UTF-8 outside the code page", "\xC5\x91 \xF0\x9F\x98\x80 \xE2\x80\x9E", " o ? \x84"},
         {"ASCII is ASCII", "plain\n", " plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(textfiles::LoadedText(c.bytes), c.text) << c.name;
