@@ -256,7 +256,7 @@ unsigned monthAt(Text s, std::size_t i, std::size_t* end, bool abbreviated = fal
     if (i >= s.size()) return 0;
     char first = s[i];
     if (lowerCase && first >= 'a' && first <= 'z') first = static_cast<char>(first - 0x20);
-    // Most words are no month; their first letter tells at once.
+    // Most words are no month; their first two letters tell at once.
     switch (first) {
         case 'J':
         case 'F':
@@ -266,6 +266,18 @@ unsigned monthAt(Text s, std::size_t i, std::size_t* end, bool abbreviated = fal
         case 'O':
         case 'N':
         case 'D': break;
+        default: return 0;
+    }
+    if (i + 1 >= s.size()) return 0;
+    switch (s[i + 1]) {
+        case 'a':
+        case 'e':
+        case '\xC3':
+        case 'r':
+        case 'p':
+        case 'u':
+        case 'k':
+        case 'o': break;
         default: return 0;
     }
     auto sameFrom = [&](Text name) {
@@ -858,9 +870,16 @@ constexpr auto kUnits = std::to_array<Unit>({
     {"TL", "Teelöffel", "Teelöffel", Gender::Masculine},
 });
 
+// Whether a byte begins one of the units: most places hold none.
+constexpr auto kUnitFirstBytes = [] {
+    std::array<bool, 256> first{};
+    for (const Unit& unit : kUnits) first[static_cast<unsigned char>(unit.written[0])] = true;
+    return first;
+}();
+
 // The unit at i: its sign must end there ("5 m" but not "5 mal").
 const Unit* unitAt(Text s, std::size_t i, std::size_t* end) {
-    if (i >= s.size()) return nullptr;
+    if (i >= s.size() || !kUnitFirstBytes[static_cast<unsigned char>(s[i])]) return nullptr;
     for (const Unit& unit : kUnits) {
         if (s[i] != unit.written[0] || !startsWith(s, i, unit.written)) continue;
         const std::size_t e = i + unit.written.size();
@@ -1196,7 +1215,6 @@ std::size_t tryYear(Text s, std::size_t i, std::string& out) {
 std::size_t tryPhone(Text s, std::size_t i, std::string& out, bool plus) {
     static constexpr auto kPhoneWords =
         std::to_array<Text>({"tel", "telefon", "fax", "mobil", "handy"});
-    const bool context = plus || oneOf(wordOrAbbreviationBefore(s, i).view(), kPhoneWords);
     std::size_t groups[8][2];
     std::size_t count = 0;
     std::size_t digits = 0;
@@ -1215,10 +1233,10 @@ std::size_t tryPhone(Text s, std::size_t i, std::string& out, bool plus) {
     }
     const std::size_t end = groups[count - 1][1];
     if (digits > 20 || !numberEndsAt(s, end) || (end < s.size() && s[end] == '-')) return 0;
-    if (!context && !(s[i] == '0' && i + 1 < s.size() && s[i + 1] != '0' &&
-                      groups[0][1] - groups[0][0] >= 3 && digits >= 6))
-        return 0;
-    if (!context && count == 1 && digits < 8) return 0;
+    const bool dialCode = s[i] == '0' && i + 1 < s.size() && s[i + 1] != '0' &&
+                          groups[0][1] - groups[0][0] >= 3 && digits >= 6 &&
+                          (count > 1 || digits >= 8);
+    if (!plus && !dialCode && !oneOf(wordOrAbbreviationBefore(s, i).view(), kPhoneWords)) return 0;
     for (std::size_t g = 0; g < count; ++g) {
         if (g != 0) out += ", ";
         appendDigitWords(out, s.substr(groups[g][0], groups[g][1] - groups[g][0]));
@@ -1332,6 +1350,12 @@ constexpr auto kAbbreviations = std::to_array<Abbreviation>({
     {"Fa", {}, "Firma", {}, false, false},
 });
 
+constexpr std::size_t kLongestAbbreviation = [] {
+    std::size_t longest = 0;
+    for (const Abbreviation& a : kAbbreviations) longest = std::max(longest, a.first.size());
+    return longest;
+}();
+
 // The written word matches: as listed, or with a capital at the start of a sentence.
 bool matchesFirst(Text written, Text listed, bool* capitalised) {
     *capitalised = false;
@@ -1364,6 +1388,7 @@ std::size_t matchLetterAnyCase(Text s, std::size_t i, Text lower, bool* upper) {
 // i starts a word whose ASCII letters end at `dot`, a full stop.
 std::size_t tryAbbreviation(Text s, std::size_t i, std::size_t dot, std::string& out) {
     const Text written = s.substr(i, dot - i);
+    if (written.size() > kLongestAbbreviation) return 0;  // most words before a full stop
     for (const Abbreviation& a : kAbbreviations) {
         bool capitalised = false;
         if (!matchesFirst(written, a.first, &capitalised)) continue;
@@ -1656,7 +1681,7 @@ std::string normalizeGerman(std::string_view s) {
                     isAddressChar(s[wordEnd + 1]))
                     end = tryAddress(s, i, words);
                 if (end == 0 && dot) end = tryAbbreviation(s, i, wordEnd, words);
-                if (end == 0 && (wordEnd - i == 3 || s[i] == 'U' || s[i] == 's'))
+                if (end == 0 && wordEnd - i >= 2 && (isAsciiUpper(s[i + 1]) || s[i + 1] == 'F'))
                     end = tryPrefixAmount(s, i, words);  // "EUR 5", "US$ 5", "sFr. 5"
                 if (end == 0) end = tryMonth(s, i, words);
             }
@@ -1666,7 +1691,7 @@ std::string normalizeGerman(std::string_view s) {
                 continue;
             }
             i = wordEnd;
-        } else if (const std::size_t minus = minusLengthAt(s, i)) {
+        } else if (const std::size_t minus = (c == '-' || c == '\xE2') ? minusLengthAt(s, i) : 0) {
             // "-3,5" or "−5 €": "minus" before what the number becomes. A plain "-5" the
             // engine reads as "minus fünf" itself.
             words.clear();
@@ -1692,7 +1717,8 @@ std::string normalizeGerman(std::string_view s) {
                 continue;
             }
             ++i;
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
+        } else if (c == '\xC2' || c == '\xE2') {
+            // "§", "½", "£", "€": the signs of interest beyond ASCII all start so.
             words.clear();
             std::size_t end = 0;
             std::size_t sign = 0;
