@@ -62,7 +62,8 @@ inline WavContents readWav(const std::filesystem::path& path) {
     wav.dataSize = le32(h + 40);
     wav.samples.resize((bytes.size() - 44) / 2);
     // An empty vector may have no storage at all: copy only what there is.
-    if (!wav.samples.empty()) std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
+    if (!wav.samples.empty())
+        std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
     return wav;
 }
 
