@@ -197,6 +197,32 @@ TEST_F(QtDesktop, ADoubleSizePictureMustBeTwiceTheFirst) {
     EXPECT_EQ(toolkit.geometry(kSpeak), (Rect{5, 360, 193, 53}));
 }
 
+// Run again with QT_SCALE_FACTOR=2 (the test gui_scale_2); skipped at scale 1.
+TEST_F(QtDesktop, AtScaleTwoAButtonDrawsItsDoubleSizePicturePixelForPixel) {
+    if (top()->devicePixelRatioF() < 2.0) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+    // Stripes one pixel wide: kept only when drawn as they are, not scaled up.
+    image::RgbImage stripes{380, 100, {}};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 380; ++x) {
+            const std::uint8_t v = x % 2 ? 255 : 0;
+            stripes.rgb.insert(stripes.rgb.end(), {v, v, v});
+        }
+    ASSERT_TRUE(toolkit.addDoubleSizeImage(kSpeakPicture, stripes));
+    toolkit.setImage(kSpeak, kSpeakPicture);
+    const QImage shot = widget(kSpeak)->grab().toImage();
+    ASSERT_EQ(shot.devicePixelRatio(), 2.0);
+    int alternations = 0;
+    const int y = shot.height() / 2;
+    for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x)
+        alternations += qGray(shot.pixel(x, y)) != qGray(shot.pixel(x + 1, y));
+    EXPECT_GT(alternations, shot.width() / 2 - 4);
+}
+
+TEST_F(QtDesktop, TheAppIdIsTheDesktopEntrysName) {
+    // vokarion.desktop: how the desktop finds the window's icon and name.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "vokarion");
+}
+
 TEST_F(QtDesktop, TypedTextTheCodePageLacksArrivesBestFit) {
     toolkit.setText(kField, "");
     field()->setFocus();
