@@ -493,17 +493,50 @@ std::size_t tryOrdinal(Text s, std::size_t i, std::string& out) {
     return afterSecond;
 }
 
-// "im 20. Jahrhundert", "zum 3. Mal", "der 100. Geburtstag": an ordinal before a noun, when
-// an article or the like before it tells the ending. Without one a number with a full stop
-// may as well end a sentence ("Wir waren 3. Dann ..."), and stays as written.
+// Words that often begin a sentence: after "3." they tell that the number ended one.
+bool beginsSentences(Text word) {
+    static constexpr auto kWords = std::to_array<Text>(
+        {"Der",    "Die",    "Das",         "Den",       "Dem",     "Des",      "Ein",    "Eine",
+         "Er",     "Sie",    "Es",          "Wir",       "Ich",     "Ihr",      "Man",    "Dann",
+         "Danach", "Dort",   "Hier",        "Heute",     "Morgen",  "Aber",     "Und",    "Doch",
+         "Also",   "So",     "Da",          "Nun",       "Jetzt",   "Auch",     "Noch",   "Wenn",
+         "Als",    "Im",     "In",          "Am",        "An",      "Auf",      "Bei",    "Mit",
+         "Nach",   "Um",     "Von",         "Vor",       "Zu",      "Zum",      "Zur",    "Seit",
+         "Bis",    "Für",    "Mein",        "Dein",      "Sein",    "Unser",    "Diese",  "Dieser",
+         "Dieses", "Was",    "Wer",         "Wie",       "Wo",      "Warum",    "Bitte",  "Kein",
+         "Keine",  "Alle",   "Viele",       "Damit",     "Deshalb", "Trotzdem", "Leider", "Gestern",
+         "Später", "Zuerst", "Schließlich", "Insgesamt", "Das"});
+    return oneOf(word, kWords);
+}
+
+// "im 20. Jahrhundert", "zum 3. Mal", "der 100. Geburtstag": an ordinal before a noun, its
+// ending told by the word before; with none "-er" ("100. Geburtstag", "Er wurde 3. Sieger").
+// Without an article a number with a full stop may as well end a sentence, so then only
+// when the word before is no noun ("Zimmer 12. Dort ...") and the word after does not
+// begin sentences ("Wir waren 3. Dann ...").
 std::size_t tryCountOrdinal(Text s, std::size_t i, std::string& out) {
     const std::size_t end = digitsEnd(s, i);
     if (end - i > 3 || end >= s.size() || s[end] != '.' || s[i] == '0') return 0;
     const std::size_t next = skipBlanks(s, end + 1);
     std::size_t monthEnd = 0;
     if (next == end + 1 || !upperAt(s, next) || monthAt(s, next, &monthEnd, true)) return 0;
-    const Text ending = articleEnding(wordBefore(s, i).view());
-    if (ending.empty()) return 0;
+    const Word before = wordBefore(s, i);
+    Text ending = articleEnding(before.view());
+    if (ending.empty()) {
+        const std::size_t wordEnd = letterWordEnd(s, next);
+        if (beginsSentences(s.substr(next, wordEnd - next))) return 0;
+        const std::size_t p = skipBlanksBack(s, i);
+        if (before.size != 0) {
+            // The word before is written as it stands: a capital marks a noun ("Zimmer").
+            if (upperAt(s, p - before.size)) return 0;
+        } else if (p > 0 && (letterBefore(s, p) ||
+                             std::string_view(".:").find(s[p - 1]) != std::string_view::npos)) {
+            // A word too long to know, or a sentence before it ("Es kam. 3. Platz"). Not "!"
+            // or "?": a cut may follow them, and the part after must read the same.
+            return 0;
+        }
+        ending = "er";
+    }
     appendOrdinal(out, digitValue(s, i, end), ending);
     return end + 1;
 }

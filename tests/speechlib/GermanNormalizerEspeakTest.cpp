@@ -155,6 +155,7 @@ TEST_F(EspeakReading, CommonWrittenForms) {
         {"Das war im 20. Jahrhundert.", "Das war im zwanzigsten Jahrhundert."},
         {"Er kam zum 3. Mal.", "Er kam zum dritten Mal."},
         {"Montag, 2. März", "Montag, zweiter März"},
+        {"Er wurde 3. Sieger.", "Er wurde dritter Sieger."},
         // months and ISO dates
         {"Es war am 2. Mär. 2003.", "Es war am zweiten März zwei tausend drei."},
         {"Es war im Okt. 2003.", "Es war im Oktober zwei tausend drei."},

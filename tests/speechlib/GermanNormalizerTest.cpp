@@ -84,8 +84,7 @@ TEST(GermanNormalizer, DayOrdinalsBeforeAMonth) {
         {"im Mai 1999", "im Mai neunzehnhundertneununtneunzig"},
         {"im Mai 2026 €", "im Mai zweitausend sechsundzwanzig Euro"},
     });
-    expectUnchanged({"Er wurde 3. Sieger.", "der 32. März", "der 0. Mai", "3. Märzen",
-                     "der 3.\nMärz", "am 3. bis Mai"});
+    expectUnchanged({"der 32. März", "der 0. Mai", "der 3.\nMärz", "am 3. bis Mai"});
 }
 
 TEST(GermanNormalizer, Amounts) {
@@ -263,10 +262,16 @@ TEST(GermanNormalizer, OrdinalsOutsideDates) {
         {"seinem 6. Buch", "seinem sexten Buch"},  // "sechsten" alone is misread
         {"Montag, 2. März", "Montag, zweiter März"},
         {"Montag, der 2. März", "Montag, der zweite März"},
+        {"100. Geburtstag", "hundertster Geburtstag"},
+        {"Er wurde 3. Sieger.", "Er wurde dritter Sieger."},
+        {"Am Sonntag, 2. Advent", "Am Sonntag, zweiter Advent"},
+        {"Toll! 3. Platz", "Toll! dritter Platz"},
     });
-    // Without a word that tells the ending a number with a full stop may end a sentence.
-    expectUnchanged({"Ludwig XIV.", "100. Geburtstag", "Wir waren 3. Dann kam er.", "der 3. große",
-                     "die 1000. Folge", "im 0. Jahr"});
+    // A number with a full stop may as well end a sentence: after a noun, before a word that
+    // begins sentences, after another sentence.
+    expectUnchanged({"Ludwig XIV.", "Wir waren 3. Dann kam er.", "Zimmer 12. Dort",
+                     "Es kam. 3. Platz", "der 3. große", "die 1000. Folge", "im 0. Jahr",
+                     "Unterschiedlichkeiten 3. Platz"});
 }
 
 TEST(GermanNormalizer, MonthsAbbreviatedLowerCaseAndIso) {
@@ -527,7 +532,9 @@ TEST(GermanNormalizerCut, PiecesGiveTheSameAsTheWholeForRandomTexts) {
                                                 "Mal",
                                                 "U.",
                                                 "i.",
-                                                "R."};
+                                                "R.",
+                                                "Platz",
+                                                "Zimmer"};
     const std::vector<std::string> joins = {" ",  " ",   " ",      "  ", "\n", "\r\n",
                                             ", ", " \t", "\u00A0", "",   ". ", "; "};
     std::mt19937 random(20261219);
