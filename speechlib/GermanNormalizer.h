@@ -10,7 +10,8 @@
 //                                      "am neunzehnten", none: "-er". Two-digit years 00-69
 //                                      are 20xx, 70-99 are 19xx. Only real calendar dates.
 //   am 19.12., 3. März, 3. märz     -> "am neunzehnten Dezember", "dritter März"
-//   im 20. Jahrhundert, zum 3. Mal  -> "im zwanzigsten Jahrhundert" (only after an article)
+//   im 20. Jahrhundert, 3. Sieger   -> "im zwanzigsten Jahrhundert", "dritter Sieger" (with
+//                                      no article only where the number cannot end a sentence)
 //   März 2026, im Jahr 1980, seit   -> a year in a year's place is read as a year
 //   1999, 1980 wurde
 //   09:05, 14:30 Uhr, 14.30 Uhr     -> "neun Uhr fünf", "vierzehn Uhr dreißig"
@@ -20,7 +21,7 @@
 //   200 km/h, 1,1 cm, 5 %, 1 km     -> "zweihundert Kilometer pro Stunde", "ein Kilometer"
 //   1/2, 3/4, 1 1/2, ½              -> "ein halb", "drei viertel", "eineinhalb"
 //   -3,5 Grad, -5,50 €              -> "minus drei Komma fünf Grad"
-//   1 Uhr, 1 Stunde, 1 Million      -> "ein Uhr", "eine Stunde", "eine Million"
+//   1 Uhr, 1 Stunde, in 1 Stunde    -> "ein Uhr", "eine Stunde", "in einer Stunde"
 //   030 1234567, +49 30 123456      -> each digit, a short pause between the groups
 //   § 5, z. B., bzw., u. U., Nr.    -> "Paragraf 5", "zum Beispiel", ... An abbreviation
 //                                      that can end a sentence (usw., etc., u. a., o. ä., Str.)
