@@ -908,8 +908,8 @@ void QtToolkit::setAccessibleText(int control, const std::string& name,
     // takes the box's own name from the label it is labelled by: a hidden one.
     if (auto* list = qobject_cast<QComboBox*>(widget); list && list->parentWidget()) {
         QLabel* label = nullptr;
-        for (auto* sibling : list->parentWidget()->findChildren<QLabel*>(
-                 QString(), Qt::FindDirectChildrenOnly))
+        for (auto* sibling :
+             list->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             if (sibling->buddy() == list) label = sibling;
         if (!label) {
             label = new QLabel(list->parentWidget());
