@@ -54,6 +54,7 @@ e2e_until focus_is "text|Eingabefeld" || fail "input field not focused: $(atspi 
 # --- Status messages, listened to as Orca listens.
 /usr/bin/python3 "$(dirname "$0")/atspi.py" listen "$work/events.log" &
 listener=$!
+trap 'kill "$listener" 2>/dev/null; e2e_cleanup' EXIT
 e2e_until grep -qx ready "$work/events.log" || fail "listener did not start"
 # Qt sends only the events that some listener asked for, and learns of a new
 # listener a moment later: the focus goes to the speak button and back (past
