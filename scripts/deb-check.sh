@@ -17,6 +17,8 @@ fail() { echo "deb-check.sh: FAIL: $*" >&2; exit 1; }
 
 deb=${1:-}
 if [ -z "$deb" ]; then
+    # The build's own packages come with `scripts/vokarion.sh run`; cpack needs dpkg-shlibdeps.
+    command -v dpkg-shlibdeps >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y dpkg-dev
     cmake -S "$top" -B "$top/build-deb" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
         -DBUILD_TESTING=OFF
     cmake --build "$top/build-deb" -j"$(nproc)"
