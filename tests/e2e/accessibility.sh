@@ -35,6 +35,12 @@ export VOKARION_FAKE_SPEECH_LOG=$work/speech.log
 export LD_LIBRARY_PATH=$fake
 e2e_start "$program"
 
+# The desktop entry's StartupWMClass finds the window.
+xprop -id "$window" WM_CLASS | grep -q '= "vokarion", "vokarion"$' ||
+    fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
+grep -qx 'StartupWMClass=vokarion' "$(dirname "$0")/../../packaging/vokarion.desktop" ||
+    fail "the desktop entry names another window class"
+
 # The tree as Orca sees it (printed for the record).
 echo "--- accessibility tree"
 atspi dump | grep -v ": ''$" | grep -E "frame|text|combo box|push button|status bar|notification|image|label|menu bar" | head -40
