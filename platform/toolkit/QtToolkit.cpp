@@ -434,9 +434,14 @@ struct QtToolkit::Impl : QObject {
     void showShortcut(Window& w, ShortcutKey key, int command) {
         auto [first, last] = w.commandActions.equal_range(command);
         for (auto it = first; it != last; ++it) {
-            if (!it->second) continue;
-            it->second->setShortcut(sequence(key));
-            shortcutShownOnly.insert(it->second.data());
+            QAction* action = it->second;
+            if (!action) continue;
+            action->setShortcut(sequence(key));
+            if (shortcutShownOnly.contains(action)) continue;
+            shortcutShownOnly.insert(action);
+            // Forgotten with the item, so that no later object at its address is taken for it.
+            connect(action, &QObject::destroyed, this,
+                    [this, action] { shortcutShownOnly.remove(action); });
         }
     }
 
