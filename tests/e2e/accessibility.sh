@@ -66,7 +66,7 @@ e2e_until grep -qx ready "$work/events.log" || fail "listener did not start"
 # listener a moment later: the focus goes to the speak button and back (past
 # the greyed stop button) until the listener hears it.
 field_focused='^object:state-changed:focused\|text\|Eingabefeld\|.*\|1\|'
-for _ in $(seq 20); do
+for _ in $(seq 40); do
     xdotool key shift+Tab
     sleep 0.1
     xdotool key Tab
@@ -78,7 +78,7 @@ spoken_warning="^object:state-changed:showing\|notification\|$warning\|Warnung\|
 menu_opened='^object:state-changed:showing\|popup menu\|.*\|1\|'
 for n in 1 2; do  # the same warning twice: both are announced
     xdotool key alt+l
-    e2e_until at_least "$menu_opened" "$n" || fail "Alt+L opened no menu"
+    e2e_until at_least "$menu_opened" "$n" || fail "Alt+L opened no menu: $(tail -n 20 "$work/events.log")"
     sleep 0.2
     xdotool key l
     e2e_until at_least "$spoken_warning" "$n" || fail "warning $n not announced: $(cat "$work/events.log")"
