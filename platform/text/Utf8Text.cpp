@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text/Utf8Decode.h"
 #include "platform/text/Win1252.h"
 
 namespace vk::text {
@@ -34,7 +35,6 @@ constexpr char32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0
 constexpr char32_t kLCount = 19, kVCount = 21, kTCount = 28;
 constexpr char32_t kNCount = kVCount * kTCount, kSCount = kLCount * kNCount;
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kFirstMark = 0x300;  // nothing below combines or is combined with
 
 std::uint8_t tableClass(char32_t c) {
@@ -179,48 +179,6 @@ void flush(std::vector<Mark>& segment, std::string& out) {
     segment.clear();
 }
 
-// One character from well-formed or ill-formed UTF-8. An ill-formed part is
-// taken as long as it could still continue a character (the maximal
-// ill-formed subpart), so a cut-off character swallows nothing after it.
-inline char32_t decodeOne(const unsigned char*& s, const unsigned char* end, bool& ok) {
-    const unsigned char lead = *s++;
-    ok = true;
-    if (lead < 0x80) return lead;
-    // The common case first: a well-formed two-byte character (umlauts).
-    if (lead >= 0xC2 && lead <= 0xDF && s != end && (*s & 0xC0) == 0x80)
-        return char32_t(lead & 0x1F) << 6 | (*s++ & 0x3F);
-    std::size_t need;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        c = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;   // overlong
-        if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        c = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;   // overlong
-        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-    } else {
-        ok = false;
-        return kReplacement;
-    }
-    for (std::size_t i = 0; i < need; ++i) {
-        if (s == end || *s < low || *s > high) {
-            ok = false;
-            return kReplacement;
-        }
-        c = (c << 6) | (*s++ & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-    }
-    return c;
-}
-
 bool hasBom(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
 
 // Skips ASCII eight bytes at a time.
@@ -244,7 +202,7 @@ bool isUtf8Text(std::string_view bytes) {
     bool multiByte = false;
     for (s = skipAscii(s, end); s < end; s = skipAscii(s, end)) {
         bool ok;
-        decodeOne(s, end, ok);
+        decodeUtf8One(s, end, ok);
         if (!ok) return false;
         multiByte = true;
     }
@@ -300,7 +258,7 @@ std::string utf8TextToWin1252(std::string_view utf8) {
             continue;
         }
         bool ok;
-        const char32_t c = decodeOne(s, end, ok);
+        const char32_t c = decodeUtf8One(s, end, ok);
         if (c < kFirstMark) {
             // Latin letters stay whole unless a mark follows; only then is
             // the stretch decomposed.

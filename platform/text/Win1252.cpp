@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/text/Utf8Decode.h"
+
 namespace vk::text {
 
 namespace {
@@ -61,49 +63,10 @@ template <class Emit, class Bad>
 void decodeUtf8(std::string_view utf8, Emit emit, Bad bad) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = s + utf8.size();
-
     while (s < end) {
-        const unsigned char lead = *s;
-        if (lead < 0x80) {
-            emit(char32_t{lead});
-            ++s;
-            continue;
-        }
-        std::size_t need;                       // continuation bytes after the lead
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the first one
-        char32_t c;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            c = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;   // overlong
-            if (lead == 0xED) high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3;
-            c = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;   // overlong
-            if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-        } else {
-            // Stray continuation byte, C0/C1 (always overlong) or F5-FF.
-            bad();
-            ++s;
-            continue;
-        }
-
-        ++s;
-        bool complete = true;
-        for (std::size_t i = 0; i < need; ++i, ++s) {
-            if (s == end || *s < low || *s > high) {
-                complete = false;
-                break;
-            }
-            c = (c << 6) | (*s & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        if (complete)
+        bool ok = true;
+        const char32_t c = decodeUtf8One(s, end, ok);
+        if (ok)
             emit(c);
         else
             bad();
