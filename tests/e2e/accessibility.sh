@@ -75,12 +75,17 @@ done
 at_least "$field_focused" 1 || fail "the listener hears nothing: $(cat "$work/events.log")"
 warning="Im Eingabefeld befinden sich keine Inhalte"
 spoken_warning="^object:state-changed:showing\|notification\|$warning\|Warnung\|1\|\|notification $warning Warnung$"
+# The context menu's first item, "&Eingabefeld leeren", on the empty field
+# warns. (Not the menu bar's Alt+L: an Alt released late takes the menu bar out
+# of its menu; and "E" is the access key of two items here.)
 menu_opened='^object:state-changed:showing\|popup menu\|.*\|1\|'
+first_item='^object:state-changed:focused\|menu item\|Eingabefeld leeren\|.*\|1\|'
 for n in 1 2; do  # the same warning twice: both are announced
-    xdotool key alt+l
-    e2e_until at_least "$menu_opened" "$n" || fail "Alt+L opened no menu: $(tail -n 20 "$work/events.log")"
-    sleep 0.2
-    xdotool key l
+    xdotool key shift+F10
+    e2e_until at_least "$menu_opened" "$n" || fail "Shift+F10 opened no menu: $(tail -n 20 "$work/events.log")"
+    xdotool key Down
+    e2e_until at_least "$first_item" "$n" || fail "no first item: $(tail -n 20 "$work/events.log")"
+    xdotool key Return
     e2e_until at_least "$spoken_warning" "$n" || fail "warning $n not announced: $(cat "$work/events.log")"
 done
 sleep 0.5
