@@ -176,12 +176,12 @@ QApplication* application(int argc, char** argv) {
     s_argc = static_cast<int>(s_args.size());
     // Never deleted: later toolkits in the same process use it again.
     auto* app = new QApplication(s_argc, s_argv.data());
-    // The program speaks German only: Qt's own texts too (dialog buttons and
-    // labels), whatever the user's locale.
     if (x11Probe) {
         xcb_disconnect(x11Probe);
         x11Probe = nullptr;
     }
+    // The program speaks German only: Qt's own texts too (dialog buttons and
+    // labels), whatever the user's locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto* german = new QTranslator(app);
     if (german->load(QStringLiteral("qtbase_de"),
