@@ -27,6 +27,8 @@ class QtTextArea : public ::testing::Test {
     void SetUp() override {
         area.resize(400, 200);
         area.show();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
         area.setFocus();
         QCoreApplication::processEvents();
     }
@@ -111,6 +113,12 @@ TEST_F(QtTextArea, DrawsWhereItMeasuresFarIntoALongLine) {
     const qsizetype at = 200000;
     QString text = QString(at, u'i') + u"WWWW"_qs + QString(100, u' ') + u"iii"_qs;
     area.setPlainText(text);
+    // The cursor, among the blanks after the W's, in the text's colour.
+    area.setCursorPosition(at + 50);
+    ASSERT_TRUE(area.hasFocus());
+    const QRect caret = area.cursorRect();
+    EXPECT_EQ(area.viewport()->grab().toImage().pixelColor(caret.center()),
+              area.palette().color(QPalette::Text));
     area.setCursorPosition(at + 2);
     area.clearFocus();  // no cursor in the picture
     QImage picture = area.viewport()->grab().toImage();
