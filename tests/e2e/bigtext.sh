@@ -59,7 +59,7 @@ middle=$(text find "Mitte des Buches")
 [ "$(text at "$middle" char)" = "'M'" ] || fail "character at the middle: $(text at "$middle" char)"
 [ "$(text at 10 line | wc -c)" -gt 10000000 ] || fail "the line is not the whole book"
 [ "$(text caret "$middle")" = "$middle" ] || fail "caret not set"
-sleep 0.5
+sleep 0.2  # drawn, and still within the cursor's first half second of blinking
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshot" || fail "no screenshot"
 
