@@ -212,21 +212,21 @@ class GermanFileColumns : public QIdentityProxyModel {
 // translations and keeps the settings below on every desktop.
 class FileDialog : public QFileDialog {
   public:
-    FileDialog(QWidget* parent, const FileDialogSpec& spec, bool save) : QFileDialog(parent) {
+    FileDialog(QWidget* parent, const FileDialogSpec& setup, bool save) : QFileDialog(parent) {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
-        setWindowTitle(fromWin1252(spec.title));
+        setWindowTitle(fromWin1252(setup.title));
         setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::AnyFile);  // a new name is fine for opening, too
         setDefaultSuffix(QString());
         // Qt takes the patterns from the label's last brackets.
-        QString label = fromWin1252(spec.filterLabel);
-        QString pattern = fromWin1252(spec.filterPattern);
+        QString label = fromWin1252(setup.filterLabel);
+        QString pattern = fromWin1252(setup.filterPattern);
         if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
             label += QStringLiteral(" (") + pattern + QChar(u')');
         setNameFilter(label);
         setProxyModel(new GermanFileColumns(this));
-        if (!spec.folder.empty()) setDirectory(QFile::decodeName(spec.folder.native().c_str()));
+        if (!setup.folder.empty()) setDirectory(QFile::decodeName(setup.folder.native().c_str()));
     }
 
     // A name in a folder that does not exist is refused here, in the dialog.
@@ -246,8 +246,8 @@ class FileDialog : public QFileDialog {
     }
 };
 
-std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSpec& spec, bool save) {
-    FileDialog dialog(parent, spec, save);
+std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSpec& setup, bool save) {
+    FileDialog dialog(parent, setup, save);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return {};
@@ -1179,16 +1179,16 @@ void QtToolkit::messageBox(int owner, const std::string& caption, const std::str
 
 // --- File dialogs
 
-std::filesystem::path QtToolkit::openFileDialog(int owner, const FileDialogSpec& spec) {
+std::filesystem::path QtToolkit::openFileDialog(int owner, const FileDialogSpec& setup) {
     if (!impl_->app) return {};
     Impl::Window* w = impl_->window(owner);
-    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), spec, false);
+    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, false);
 }
 
-std::filesystem::path QtToolkit::saveFileDialog(int owner, const FileDialogSpec& spec) {
+std::filesystem::path QtToolkit::saveFileDialog(int owner, const FileDialogSpec& setup) {
     if (!impl_->app) return {};
     Impl::Window* w = impl_->window(owner);
-    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), spec, true);
+    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, true);
 }
 
 // --- Events

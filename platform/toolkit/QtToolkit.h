@@ -81,8 +81,8 @@ class QtToolkit final : public Toolkit {
     void messageBox(int owner, const std::string& caption, const std::string& text,
                     MessageIcon icon) override;
 
-    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& spec) override;
-    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& spec) override;
+    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& setup) override;
+    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& setup) override;
 
     Event waitEvent() override;
 

@@ -596,9 +596,9 @@ void ScriptedToolkit::messageBox(int owner, const std::string& caption, const st
 }
 
 std::filesystem::path ScriptedToolkit::fileDialog(bool save, int owner,
-                                                  const FileDialogSpec& spec) {
+                                                  const FileDialogSpec& setup) {
     record(save ? "saveFileDialog" : "openFileDialog");
-    fileDialogs.push_back({save, owner, spec});
+    fileDialogs.push_back({save, owner, setup});
     if (onFileDialog) onFileDialog(fileDialogs.back());
     if (fileDialogAnswers.empty()) return {};
     std::filesystem::path answer = std::move(fileDialogAnswers.front());
@@ -606,12 +606,12 @@ std::filesystem::path ScriptedToolkit::fileDialog(bool save, int owner,
     return answer;
 }
 
-std::filesystem::path ScriptedToolkit::openFileDialog(int owner, const FileDialogSpec& spec) {
-    return fileDialog(false, owner, spec);
+std::filesystem::path ScriptedToolkit::openFileDialog(int owner, const FileDialogSpec& setup) {
+    return fileDialog(false, owner, setup);
 }
 
-std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialogSpec& spec) {
-    return fileDialog(true, owner, spec);
+std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialogSpec& setup) {
+    return fileDialog(true, owner, setup);
 }
 
 Event ScriptedToolkit::waitEvent() {

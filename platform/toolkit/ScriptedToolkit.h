@@ -111,7 +111,7 @@ class ScriptedToolkit final : public Toolkit {
     struct FileDialog {
         bool save = false;
         int owner = 0;
-        FileDialogSpec spec;
+        FileDialogSpec setup;
     };
     std::vector<FileDialog> fileDialogs;
     std::deque<std::filesystem::path> fileDialogAnswers;
@@ -196,12 +196,12 @@ class ScriptedToolkit final : public Toolkit {
     void acceptControlDrops(int control, DropKind kind) override;
     void messageBox(int owner, const std::string& caption, const std::string& text,
                     MessageIcon icon) override;
-    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& spec) override;
-    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& spec) override;
+    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& setup) override;
+    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& setup) override;
     Event waitEvent() override;
 
   private:
-    std::filesystem::path fileDialog(bool save, int owner, const FileDialogSpec& spec);
+    std::filesystem::path fileDialog(bool save, int owner, const FileDialogSpec& setup);
     void record(std::string call);
     Control& control(int id);
     // The control when it exists and is of that kind, else nullptr.

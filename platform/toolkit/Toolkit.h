@@ -212,8 +212,8 @@ class Toolkit {
     // that does not exist, the save dialog asks nothing before naming an
     // existing file; neither adds an extension nor changes the working folder.
     // The full native path of the chosen file, or an empty path when cancelled.
-    virtual std::filesystem::path openFileDialog(int owner, const FileDialogSpec& spec) = 0;
-    virtual std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& spec) = 0;
+    virtual std::filesystem::path openFileDialog(int owner, const FileDialogSpec& setup) = 0;
+    virtual std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& setup) = 0;
 
     // Blocks until the next event of any window of the program.
     virtual Event waitEvent() = 0;

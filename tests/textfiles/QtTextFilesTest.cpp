@@ -50,8 +50,8 @@ class QtTextFilesTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::create_directory(dir / "home");
-        spec = kSpec;
-        spec.folder = dir / "home" / "";
+        setup = kSpec;
+        setup.folder = dir / "home" / "";
         ASSERT_TRUE(tk.init());
         ui::CreateContextMenu(tk);
         ui::CreateMainWindow(tk);
@@ -78,8 +78,8 @@ class QtTextFilesTest : public ::testing::Test {
             ASSERT_NE(dialog, nullptr);
             act(dialog);
         });
-        return save ? tk.saveFileDialog(ids::kMainWindow, spec)
-                    : tk.openFileDialog(ids::kMainWindow, spec);
+        return save ? tk.saveFileDialog(ids::kMainWindow, setup)
+                    : tk.openFileDialog(ids::kMainWindow, setup);
     }
     static void type(QFileDialog* dialog, const QString& name) {
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -99,7 +99,7 @@ class QtTextFilesTest : public ::testing::Test {
     }
 
     fs::path dir;
-    FileDialogSpec spec;
+    FileDialogSpec setup;
     int argc = 1;
     char arg0[16] = "vokarion-test";
     char* argv[2] = {arg0, nullptr};

@@ -141,10 +141,10 @@ TEST_F(TextFilesTest, OpenAsksTheDialogAndLoadsTheFile) {
     const auto& dialog = tk.fileDialogs[0];
     EXPECT_FALSE(dialog.save);
     EXPECT_EQ(dialog.owner, ids::kMainWindow);
-    EXPECT_EQ(dialog.spec.title, "Vokarion");
-    EXPECT_EQ(dialog.spec.folder, dir / "home" / "");
-    EXPECT_EQ(dialog.spec.filterLabel, "Textdatei (*.txt)");
-    EXPECT_EQ(dialog.spec.filterPattern, "*.txt");
+    EXPECT_EQ(dialog.setup.title, "Vokarion");
+    EXPECT_EQ(dialog.setup.folder, dir / "home" / "");
+    EXPECT_EQ(dialog.setup.filterLabel, "Textdatei (*.txt)");
+    EXPECT_EQ(dialog.setup.filterPattern, "*.txt");
 
     EXPECT_EQ(input(), " Hallo Welt");
     EXPECT_EQ(input().size(), 11u);
@@ -279,9 +279,9 @@ TEST_F(TextFilesTest, SaveWritesTheFieldsBytesUnderTheNamePlusTxt) {
         tk.fileDialogAnswers.push_back(c.chosen);
         command(ids::kCmdSaveInput);
         EXPECT_TRUE(tk.fileDialogs.back().save) << c.what;
-        EXPECT_EQ(tk.fileDialogs.back().spec.title, "Vokarion");
-        EXPECT_EQ(tk.fileDialogs.back().spec.folder, dir / "home" / "");
-        EXPECT_EQ(tk.fileDialogs.back().spec.filterLabel, "Textdatei (*.txt)");
+        EXPECT_EQ(tk.fileDialogs.back().setup.title, "Vokarion");
+        EXPECT_EQ(tk.fileDialogs.back().setup.folder, dir / "home" / "");
+        EXPECT_EQ(tk.fileDialogs.back().setup.filterLabel, "Textdatei (*.txt)");
         EXPECT_EQ(Slurp(c.written), c.input) << c.what;
         EXPECT_FALSE(fs::exists(c.chosen)) << c.what;
     }

@@ -212,7 +212,7 @@ class QtHarness final : public Harness {
         return shown;
     }
 
-    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& spec,
+    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& setup,
                                      const std::filesystem::path& answer) override {
         Poll poll([&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -226,7 +226,7 @@ class QtHarness final : public Harness {
             QTest::keyClick(name, Qt::Key_Return);
             return true;
         });
-        return save ? tk_.saveFileDialog(owner, spec) : tk_.openFileDialog(owner, spec);
+        return save ? tk_.saveFileDialog(owner, setup) : tk_.openFileDialog(owner, setup);
     }
 
     std::vector<int> statusWidths(int bar) override {

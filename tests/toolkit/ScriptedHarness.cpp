@@ -52,10 +52,10 @@ class ScriptedHarness final : public Harness {
         return {box.owner, box.caption, box.text, box.icon};
     }
 
-    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& spec,
+    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& setup,
                                      const std::filesystem::path& answer) override {
         if (!answer.empty()) tk_.fileDialogAnswers.push_back(answer);
-        return save ? tk_.saveFileDialog(owner, spec) : tk_.openFileDialog(owner, spec);
+        return save ? tk_.saveFileDialog(owner, setup) : tk_.openFileDialog(owner, setup);
     }
 
     std::vector<int> statusWidths(int bar) override {

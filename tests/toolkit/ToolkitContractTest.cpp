@@ -628,16 +628,16 @@ TEST_P(ToolkitContract, FileDialogsGiveTheChosenPathAsItIs) {
     ASSERT_TRUE(fs::create_directories(dir));
     { std::ofstream(dir / "brief.txt") << "Hallo"; }
     const fs::path cwd = fs::current_path();
-    const FileDialogSpec spec{"Vokarion", dir, "Textdatei (*.txt)", "*.txt"};
+    const FileDialogSpec setup{"Vokarion", dir, "Textdatei (*.txt)", "*.txt"};
 
-    EXPECT_EQ(h->chooseFile(false, kMain, spec, dir / "brief.txt"), dir / "brief.txt");
+    EXPECT_EQ(h->chooseFile(false, kMain, setup, dir / "brief.txt"), dir / "brief.txt");
     // No extension added, also to a new name, and names outside Windows-1252 kept.
-    EXPECT_EQ(h->chooseFile(true, kMain, spec, dir / "notiz"), dir / "notiz");
-    EXPECT_EQ(h->chooseFile(true, kMain, spec, dir / "\xC5\x91\xF0\x9F\x98\x80"),
+    EXPECT_EQ(h->chooseFile(true, kMain, setup, dir / "notiz"), dir / "notiz");
+    EXPECT_EQ(h->chooseFile(true, kMain, setup, dir / "\xC5\x91\xF0\x9F\x98\x80"),
               dir / "\xC5\x91\xF0\x9F\x98\x80");
-    EXPECT_EQ(h->chooseFile(false, kMain, spec, dir / "neu"), dir / "neu");
-    EXPECT_EQ(h->chooseFile(true, kMain, spec, {}), fs::path());
-    EXPECT_EQ(h->chooseFile(false, kMain, spec, {}), fs::path());
+    EXPECT_EQ(h->chooseFile(false, kMain, setup, dir / "neu"), dir / "neu");
+    EXPECT_EQ(h->chooseFile(true, kMain, setup, {}), fs::path());
+    EXPECT_EQ(h->chooseFile(false, kMain, setup, {}), fs::path());
     EXPECT_EQ(fs::current_path(), cwd);
     EXPECT_FALSE(fs::exists(dir / "notiz"));  // choosing writes nothing
     EXPECT_TRUE(h->drain().empty());
