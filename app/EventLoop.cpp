@@ -1,10 +1,10 @@
 #include "app/Program.h"
+#include "ids/Ids.h"
 #include "speech/KeywordExpansion.h"
 #include "speech/SpeakInput.h"
 #include "status/Status.h"
 #include "templates/Templates.h"
 #include "textfiles/TextFiles.h"
-#include "ids/Ids.h"
 #include "ui/Information.h"
 #include "ui/MainWindow.h"
 

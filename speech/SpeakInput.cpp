@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "ids/Ids.h"
 #include "speech/KeywordExpansion.h"
 #include "status/Status.h"
-#include "ids/Ids.h"
 
 namespace vk::speech {
 

@@ -37,27 +37,13 @@ std::string formatDate(std::string_view mask, const os::LocalTime& time) {
             int value = 0;
             bool field = true;
             switch (rest[1]) {
-                case 'y':
-                    value = ((time.year % 100) + 100) % 100;
-                    break;
-                case 'm':
-                    value = time.month;
-                    break;
-                case 'd':
-                    value = time.day;
-                    break;
-                case 'h':
-                    value = time.hour;
-                    break;
-                case 'i':
-                    value = time.minute;
-                    break;
-                case 's':
-                    value = time.second;
-                    break;
-                default:
-                    field = false;
-                    break;
+                case 'y': value = ((time.year % 100) + 100) % 100; break;
+                case 'm': value = time.month; break;
+                case 'd': value = time.day; break;
+                case 'h': value = time.hour; break;
+                case 'i': value = time.minute; break;
+                case 's': value = time.second; break;
+                default: field = false; break;
             }
             if (field) {
                 appendDigits(out, value, 2);

@@ -8,9 +8,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
-#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>

@@ -38,18 +38,10 @@ inline std::string unescapeLogText(std::string_view escaped) {
         }
         const char next = escaped[++i];
         switch (next) {
-            case '\\':
-                out += '\\';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case '0':
-                out += '\0';
-                break;
+            case '\\': out += '\\'; break;
+            case 'r': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            case '0': out += '\0'; break;
             case 'x':
                 if (i + 2 < escaped.size() && hexValue(escaped[i + 1]) >= 0 &&
                     hexValue(escaped[i + 2]) >= 0) {

@@ -14,11 +14,11 @@
 #include <QTimer>
 
 #include "app/Program.h"
+#include "ids/Ids.h"
 #include "platform/image/PngImage.h"
 #include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "resources/Resources.h"
-#include "ids/Ids.h"
 #include "ui/MainWindow.h"
 
 namespace vk {

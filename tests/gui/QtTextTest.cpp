@@ -280,8 +280,8 @@ TEST_F(QtMessageBoxes, ShowCaptionTextWithLineBreaksAndOneOkButton) {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        seen = {box->windowTitle(),    box->text(),    box->icon(),
-                box->buttons().size(), box->isModal(), box->parentWidget(),
+        seen = {box->windowTitle(),          box->text(),    box->icon(),
+                box->buttons().size(),       box->isModal(), box->parentWidget(),
                 box->accessibleDescription()};
         box->buttons().front()->click();
     });

@@ -7,8 +7,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "platform/toolkit/QtTextArea.h"
@@ -131,8 +131,8 @@ TEST_F(QtMainWindow, MenuItemsRaiseTheirCommands) {
         EXPECT_FALSE(item->isCheckable());
         EXPECT_TRUE(item->icon().isNull());
         // The item of a command with a shortcut shows its key; its text stays.
-        EXPECT_EQ(item->shortcut(), item == lesen->actions()[1] ? QKeySequence(Qt::Key_F5)
-                                                                : QKeySequence());
+        EXPECT_EQ(item->shortcut(),
+                  item == lesen->actions()[1] ? QKeySequence(Qt::Key_F5) : QKeySequence());
     }
     EXPECT_EQ(lesen->actions()[1]->text(), "&Aktuelle Eingabe vorlesen");
     lesen->actions()[1]->trigger();

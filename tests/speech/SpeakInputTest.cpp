@@ -2,11 +2,11 @@
 
 #include <fstream>
 
+#include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "speech/SpeakInput.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
-#include "ids/Ids.h"
 #include "ui/MainWindow.h"
 
 namespace vk {
