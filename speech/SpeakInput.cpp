@@ -28,8 +28,8 @@ void SpeakInput(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string& 
     toolkit.setEnabled(ids::kStopButton, true);
     status::ReportStatus(toolkit,
                          "Sprachausgabe ausgef\xFC"
-                         "hrt: " +
-                             textToSpeak);
+                         "hrt: ",
+                         textToSpeak);
 }
 
 void StopCommand(SpeechLibrary& library) { library.StopSpeech(); }

@@ -13,13 +13,13 @@ constexpr int kIconField = 0;
 constexpr int kMessageField = 1;
 }  // namespace
 
-void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message) {
+void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message, std::string_view appended) {
     toolkit.setStatusIcon(ids::kStatusBar, kIconField, ids::kImageReport);
     // Appended piece by piece: "[" + std::string trips GCC 12's -Wrestrict.
     const std::string stamp = text::formatDate("%hh:%ii:%ss", os::localTime());
     std::string line;
-    line.reserve(stamp.size() + 3 + message.size());
-    line.append("[").append(stamp).append("] ").append(message);
+    line.reserve(stamp.size() + 3 + message.size() + appended.size());
+    line.append("[").append(stamp).append("] ").append(message).append(appended);
     toolkit.setStatusText(ids::kStatusBar, kMessageField, line);
 }
 

@@ -24,13 +24,6 @@ constexpr int kBox = ids::kTemplateBox;
 // into the first positions.
 int defaultsAtFront = 0;
 
-std::string joined(std::string_view head, std::string_view tail) {
-    std::string line;
-    line.reserve(head.size() + tail.size());
-    line.append(head).append(tail);
-    return line;
-}
-
 std::string selectedText(toolkit::Toolkit& toolkit) {
     const int selected = toolkit.comboSelected(kBox);
     return selected >= 0 ? toolkit.comboText(kBox, selected) : std::string();
@@ -92,7 +85,7 @@ void SaveAsTemplate(toolkit::Toolkit& toolkit, const KeywordExpander& expand) {
     toolkit.comboAdd(kBox, input);
     SaveTemplates(toolkit);
     toolkit.comboSelect(kBox, toolkit.comboCount(kBox) - 1);
-    status::ReportStatus(toolkit, joined("Neue Vorlage eingef\xFCgt: ", input));
+    status::ReportStatus(toolkit, "Neue Vorlage eingef\xFCgt: ", input);
 }
 
 void DeleteTemplate(toolkit::Toolkit& toolkit) {
@@ -104,7 +97,7 @@ void DeleteTemplate(toolkit::Toolkit& toolkit) {
     }
     if (toolkit.comboCount(kBox) > 0) toolkit.comboSelect(kBox, 0);
     SaveTemplates(toolkit);
-    status::ReportStatus(toolkit, joined("Vorlage gel\xF6scht: ", removed));
+    status::ReportStatus(toolkit, "Vorlage gel\xF6scht: ", removed);
 }
 
 void DeleteAllTemplates(toolkit::Toolkit& toolkit) {
