@@ -72,3 +72,19 @@ e2e_until() {
 
 status_text() { /usr/bin/python3 "$(dirname "$0")/atspi.py" status; }
 atspi() { /usr/bin/python3 "$(dirname "$0")/atspi.py" "$@"; }
+
+# The speech captured into $VOKARION_SPEECH_WAV: its sample count (0 while empty).
+wav_samples() { [ -s "$VOKARION_SPEECH_WAV" ] && soxi -s "$VOKARION_SPEECH_WAV" 2>/dev/null || echo 0; }
+# Waits until the WAV file has stopped growing; leaves its sample count in $samples.
+wav_settle() {
+    local last=-1
+    for _ in $(seq 100); do
+        samples=$(wav_samples)
+        [ "$samples" = "$last" ] && [ "$samples" != 0 ] && return 0
+        last=$samples
+        sleep 0.2
+    done
+    fail "speech output did not end"
+}
+# The loudness (RMS amplitude) of the samples after the first $1.
+rms_after() { sox "$VOKARION_SPEECH_WAV" -n trim "${1}s" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }

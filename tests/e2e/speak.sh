@@ -8,20 +8,6 @@ e2e_enter "$@"
 program=$1 close=$2 screenshot=$3
 
 export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
-wav_samples() { [ -s "$VOKARION_SPEECH_WAV" ] && soxi -s "$VOKARION_SPEECH_WAV" 2>/dev/null || echo 0; }
-# Waits until the WAV file has stopped growing; leaves its sample count in $samples.
-wav_settle() {
-    local last=-1
-    for _ in $(seq 100); do
-        samples=$(wav_samples)
-        [ "$samples" = "$last" ] && [ "$samples" != 0 ] && return 0
-        last=$samples
-        sleep 0.2
-    done
-    fail "speech output did not end"
-}
-# The loudness (RMS amplitude) of the samples after the first $1.
-rms_after() { sox "$VOKARION_SPEECH_WAV" -n trim "${1}s" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
 
 e2e_start "$program"
 wav_settle  # the welcome text
