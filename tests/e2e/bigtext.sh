@@ -25,29 +25,8 @@ EOF
 chars=$(/usr/bin/python3 -c "import sys; print(1 + len(open(sys.argv[1], encoding='utf-8').read()))" "$HOME/Buch.txt")
 
 e2e_start "$program"
-for _ in 1 2 3; do
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" alt+l
-    sleep 0.3
-    xdotool key d
-    dialog=
-    for _ in $(seq 60); do
-        dialog=$(xdotool search --onlyvisible --name '^Vokarion$' 2>/dev/null | head -n 1)
-        [ -n "$dialog" ] && break 2
-        sleep 0.05
-    done
-    xdotool key Escape
-done
-[ -n "$dialog" ] || fail "no file dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-sleep 0.5
-xdotool key ctrl+a BackSpace
-xdotool type --delay 50 "Buch.txt"
-sleep 0.3
-xdotool key Return
-e2e_until bash -c '[ -z "$(xdotool search --onlyvisible --name "^Vokarion\$" 2>/dev/null)" ]' ||
-    fail "file dialog still open"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+open_dialog d
+type_name Buch.txt
 
 e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi-text.py' count)\" = $chars ]" ||
     fail "the field holds $(text count) characters, not $chars"

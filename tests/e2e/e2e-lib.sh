@@ -88,3 +88,39 @@ wav_settle() {
 }
 # The loudness (RMS amplitude) of the samples after the first $1.
 rms_after() { sox "$VOKARION_SPEECH_WAV" -n trim "${1}s" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+
+# Opens a file dialog from the menu "Lesen" by its access keys, again if the
+# keys went by before the menu took them.
+open_dialog() {
+    dialog=
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool key --window "$window" alt+l
+        sleep 0.3
+        xdotool key "$1"
+        for _ in $(seq 60); do
+            dialog=$(xdotool search --onlyvisible --name '^Vokarion$' 2>/dev/null | head -n 1)
+            [ -n "$dialog" ] && break 2
+            sleep 0.05
+        done
+        xdotool key Escape
+    done
+    [ -n "$dialog" ] || fail "no file dialog"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+}
+# Types a name into the dialog's file name box until it reads right, then Return.
+type_name() {
+    for _ in 1 2 3; do
+        xdotool key ctrl+a BackSpace
+        LC_ALL=C.UTF-8 xdotool type --delay 80 "$1"
+        e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' entry Vokarion)\" = '$1' ]" && break
+    done
+    [ "$(atspi entry Vokarion)" = "$1" ] || fail "file name box reads '$(atspi entry Vokarion)'"
+    xdotool key Return
+    e2e_until bash -c '[ -z "$(xdotool search --onlyvisible --name "^Vokarion\$" 2>/dev/null)" ]' ||
+        fail "file dialog still open"
+    # Without a window manager nobody hands the focus back.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.3
+}

@@ -8,42 +8,6 @@ e2e_enter "$@"
 program=$1 close=$2 screenshot=$3
 
 export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
-# Opens a file dialog from the menu "Lesen" by its access keys, again if the
-# keys went by before the menu took them.
-open_dialog() {
-    dialog=
-    for _ in 1 2 3; do
-        xdotool windowfocus --sync "$window" 2>/dev/null || true
-        xdotool key --window "$window" alt+l
-        sleep 0.3
-        xdotool key "$1"
-        for _ in $(seq 60); do
-            dialog=$(xdotool search --onlyvisible --name '^Vokarion$' 2>/dev/null | head -n 1)
-            [ -n "$dialog" ] && break 2
-            sleep 0.05
-        done
-        xdotool key Escape
-    done
-    [ -n "$dialog" ] || fail "no file dialog"
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-    sleep 0.5
-}
-# Types a name into the dialog's file name box until it reads right, then Return.
-type_name() {
-    for _ in 1 2 3; do
-        xdotool key ctrl+a BackSpace
-        LC_ALL=C.UTF-8 xdotool type --delay 80 "$1"
-        e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' entry Vokarion)\" = '$1' ]" && break
-    done
-    [ "$(atspi entry Vokarion)" = "$1" ] || fail "file name box reads '$(atspi entry Vokarion)'"
-    xdotool key Return
-    e2e_until bash -c '[ -z "$(xdotool search --onlyvisible --name "^Vokarion\$" 2>/dev/null)" ]' ||
-        fail "file dialog still open"
-    # Without a window manager nobody hands the focus back.
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    sleep 0.3
-}
-
 # UTF-8, decomposed "ö" included, in a file whose name is not Windows-1252 only.
 printf 'Sch\xc3\xb6ne Gr\xc3\xbc\xc3\x9fe\r\naus Ko\xcc\x88ln \xe2\x80\x9ezu Hause\xe2\x80\x9c\n' >"$HOME/Grüße.txt"
 expected=$' Sch\xf6ne Gr\xfc\xdfe aus K\xf6ln \x84zu Hause\x93'
