@@ -18,6 +18,7 @@
 #include "platform/image/PngImage.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "resources/Resources.h"
+#include "tests/gui/ProgramWindow.h"
 #include "ui/Information.h"
 #include "ui/Links.h"
 #include "ui/MainWindow.h"
@@ -43,12 +44,7 @@ class InformationWindowTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(tk.init());
-        tk.addImage(ids::kImageSpeak, image::decodePng(resources::speakButtonPng()).image);
-        tk.addImage(ids::kImageStop, image::decodePng(resources::stopButtonPng()).image);
-        tk.addIconImage(ids::kImageWarning, resources::warningIcon());
-        tk.addIconImage(ids::kImageReport, resources::reportIcon());
-        ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        testing::BuildProgramWindow(tk);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
         QCoreApplication::processEvents();
         while (tk.pendingEvents() > 0) tk.waitEvent();

@@ -19,6 +19,7 @@
 #include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "resources/Resources.h"
+#include "tests/gui/ProgramWindow.h"
 #include "ui/MainWindow.h"
 
 namespace vk {
@@ -34,12 +35,7 @@ class ProgramWindowTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(tk.init());
-        tk.addImage(ids::kImageSpeak, image::decodePng(resources::speakButtonPng()).image);
-        tk.addImage(ids::kImageStop, image::decodePng(resources::stopButtonPng()).image);
-        tk.addIconImage(ids::kImageWarning, resources::warningIcon());
-        tk.addIconImage(ids::kImageReport, resources::reportIcon());
-        ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        testing::BuildProgramWindow(tk);
         hook.install(tk);
         ASSERT_TRUE(QTest::qWaitForWindowActive(tk.windowWidget(ids::kMainWindow)));
         // The first passes of the event loop lay the window out.
