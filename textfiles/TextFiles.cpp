@@ -1,6 +1,7 @@
 #include "textfiles/TextFiles.h"
 
 #include "ids/Ids.h"
+#include "ids/Version.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Environment.h"
 #include "status/Status.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Both dialogs alike: the home folder each time, one filter for text files.
 toolkit::FileDialogSpec DialogSpec() {
-    return {"Vokarion", os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
+    return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
 }
 
 }  // namespace
