@@ -10,13 +10,19 @@
 namespace vk::speech {
 
 void SpeakInput(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string& textToSpeak) {
-    std::string input = toolkit.text(ids::kInputField);
+    const std::string& input = toolkit.text(ids::kInputField);
     if (input.empty()) {
         status::WarnStatus(toolkit, "Im Eingabefeld befinden sich keine Inhalte zum Lesen");
         return;
     }
     std::string expanded = ExpandKeywords(input);
-    textToSpeak = expanded.empty() ? std::move(input) : std::move(expanded);
+    // Into the buffer of the last text where it fits: a fresh one of a
+    // book's size costs the window more in page faults than the copy itself.
+    const std::string& spoken = expanded.empty() ? input : expanded;
+    if (spoken.size() <= textToSpeak.capacity() || expanded.empty())
+        textToSpeak.assign(spoken);
+    else
+        textToSpeak = std::move(expanded);
 
     // The library takes a 32-bit length; a text beyond that cannot be passed
     // whole, and a wrapped length would hand over a wrong one.

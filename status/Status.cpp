@@ -18,14 +18,15 @@ void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message, std::stri
     // Appended piece by piece: "[" + std::string trips GCC 12's -Wrestrict.
     const std::string stamp = text::formatDate("%hh:%ii:%ss", os::localTime());
     std::string line;
-    line.reserve(stamp.size() + 3 + message.size() + appended.size());
-    line.append("[").append(stamp).append("] ").append(message).append(appended);
-    toolkit.setStatusText(ids::kStatusBar, kMessageField, line);
+    line.reserve(stamp.size() + 3 + message.size());
+    line.append("[").append(stamp).append("] ").append(message);
+    // The appended value goes on as it is: a spoken book is not copied.
+    toolkit.setStatusText(ids::kStatusBar, kMessageField, line, appended);
 }
 
 void WarnStatus(toolkit::Toolkit& toolkit, std::string_view message) {
     toolkit.setStatusIcon(ids::kStatusBar, kIconField, ids::kImageWarning);
-    toolkit.setStatusText(ids::kStatusBar, kMessageField, std::string(message));
+    toolkit.setStatusText(ids::kStatusBar, kMessageField, message);
 }
 
 }  // namespace vk::status

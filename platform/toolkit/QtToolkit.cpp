@@ -303,6 +303,7 @@ struct QtToolkit::Impl : QObject {
         ControlKind kind = ControlKind::Label;
         QPointer<QWidget> widget;
         MessageHandler handler = ownHandling;
+        std::string read;  // what text() gave last, for all but the input field
     };
     struct StatusBar {
         int window = 0;
@@ -826,7 +827,7 @@ bool QtToolkit::createControl(int window, const ControlSpec& layout) {
     }
     widget->setGeometry(layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height);
     widget->show();
-    impl_->controls[id] = {window, layout.kind, widget, ownHandling};
+    impl_->controls[id] = {window, layout.kind, widget, ownHandling, {}};
     return true;
 }
 
@@ -846,25 +847,26 @@ void QtToolkit::setGeometry(int control, Rect rect) {
     c->widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
 }
 
-std::string QtToolkit::text(int control) {
+const std::string& QtToolkit::text(int control) {
+    static const std::string none;
     Impl::Control* c = impl_->control(control);
-    if (!c) return {};
+    if (!c) return none;
     switch (c->kind) {
         case ControlKind::InputField:
             // Converted once per change of the text, not on every read.
             return static_cast<qt::InputField*>(c->widget.data())->win1252Text();
         case ControlKind::DropDownList: {
             auto* list = static_cast<QComboBox*>(c->widget.data());
-            return qt::toWin1252(list->currentData().toString());
+            return c->read = qt::toWin1252(list->currentData().toString());
         }
         case ControlKind::Label:
         case ControlKind::LinkLabel:
-            return qt::toWin1252Lines(static_cast<QLabel*>(c->widget.data())->text());
+            return c->read = qt::toWin1252Lines(static_cast<QLabel*>(c->widget.data())->text());
         case ControlKind::ImageButton:
         case ControlKind::PushButton:
-            return qt::toWin1252(static_cast<QPushButton*>(c->widget.data())->text());
+            return c->read = qt::toWin1252(static_cast<QPushButton*>(c->widget.data())->text());
     }
-    return {};
+    return none;
 }
 
 void QtToolkit::setText(int control, const std::string& text) {
@@ -1116,13 +1118,15 @@ void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     impl_->placeStatusBar(id);
 }
 
-void QtToolkit::setStatusText(int id, int field, const std::string& text) {
+void QtToolkit::setStatusText(int id, int field, std::string_view text, std::string_view more) {
     QLabel* label = impl_->statusField(id, field);
     if (!label) return;
     // Shown on one line; a screen reader gets the text with its breaks. Only
     // the prefix is converted: Windows-1252 is one byte per character.
-    QString shown = fromWin1252Lines(std::string_view(text).substr(0, kStatusShown));
-    if (text.size() > kStatusShown) shown += QChar(0x2026);
+    std::string prefix(text.substr(0, kStatusShown));
+    prefix.append(more.substr(0, kStatusShown - prefix.size()));
+    QString shown = fromWin1252Lines(prefix);
+    if (text.size() + more.size() > kStatusShown) shown += QChar(0x2026);
     // The kind of the message is what a picture in another field says of it.
     QStringList kind;
     for (const auto& other : impl_->statusBars[id].fields)

@@ -41,7 +41,7 @@ class QtToolkit final : public Toolkit {
     bool createControl(int window, const ControlSpec& layout) override;
     Rect geometry(int control) override;
     void setGeometry(int control, Rect rect) override;
-    std::string text(int control) override;
+    const std::string& text(int control) override;
     void setText(int control, const std::string& text) override;
     void setEnabled(int control, bool enabled) override;
     bool isEnabled(int control) override;
@@ -72,7 +72,8 @@ class QtToolkit final : public Toolkit {
 
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
-    void setStatusText(int id, int field, const std::string& text) override;
+    using Toolkit::setStatusText;
+    void setStatusText(int id, int field, std::string_view text, std::string_view more) override;
     void setStatusIcon(int id, int field, int imageId) override;
 
     void acceptWindowDrops(int window, DropKind kind) override;

@@ -315,10 +315,11 @@ void ScriptedToolkit::setGeometry(int id, Rect rect) {
     if (controls.count(id)) control(id).rect = rect;
 }
 
-std::string ScriptedToolkit::text(int id) {
+const std::string& ScriptedToolkit::text(int id) {
+    static const std::string none;
     Control& c = control(id);
     if (c.layout.kind == ControlKind::DropDownList)
-        return c.selected >= 0 ? c.entries[static_cast<std::size_t>(c.selected)] : std::string();
+        return c.selected >= 0 ? c.entries[static_cast<std::size_t>(c.selected)] : none;
     return c.text;
 }
 
@@ -546,13 +547,14 @@ void ScriptedToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     }
 }
 
-void ScriptedToolkit::setStatusText(int id, int field, const std::string& text) {
+void ScriptedToolkit::setStatusText(int id, int field, std::string_view text,
+                                    std::string_view more) {
     record("setStatusText " + num(id) + " " + num(field));
     auto bar = statusBars.find(id);
     if (bar == statusBars.end() || field < 0 ||
         field >= static_cast<int>(bar->second.widths.size()))
         return;
-    bar->second.texts[field] = text;
+    bar->second.texts[field].assign(text).append(more);
     bar->second.icons.erase(field);  // a field shows a text or a picture
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image/PngImage.h"
@@ -147,7 +148,10 @@ class Toolkit {
     virtual bool createControl(int window, const ControlSpec& layout) = 0;
     virtual Rect geometry(int control) = 0;
     virtual void setGeometry(int control, Rect rect) = 0;
-    virtual std::string text(int control) = 0;  // an input field gives CR LF line breaks
+    // An input field gives CR LF line breaks. The text is held by the toolkit,
+    // so that reading a book-sized field copies nothing; it stays valid until
+    // the control changes or is read again.
+    virtual const std::string& text(int control) = 0;
     virtual void setText(int control, const std::string& text) = 0;
     virtual void setEnabled(int control, bool enabled) = 0;
     virtual bool isEnabled(int control) = 0;
@@ -195,7 +199,12 @@ class Toolkit {
     // Status bar along the bottom edge of a window, with fixed-width fields.
     virtual bool createStatusBar(int window, int id) = 0;
     virtual void setStatusFields(int id, const std::vector<int>& widths) = 0;
-    virtual void setStatusText(int id, int field, const std::string& text) = 0;
+    // The field shows `text` followed by `more`, so that a caller appending a
+    // long value (a spoken book) need not join the two itself.
+    virtual void setStatusText(int id, int field, std::string_view text, std::string_view more) = 0;
+    void setStatusText(int id, int field, std::string_view text) {
+        setStatusText(id, field, text, {});
+    }
     // Shows the 16-pixel picture of an icon image; 0 empties the field.
     virtual void setStatusIcon(int id, int field, int imageId) = 0;
 

@@ -163,6 +163,21 @@ TEST_F(QtMainWindow, StatusTextIsOneLineAndReadAloudUpToABound) {
     const std::string fits(400, 'y');
     toolkit.setStatusText(kStatus, 1, fits);
     EXPECT_EQ(message->accessibleName(), QString::fromStdString(fits));
+
+    // In two pieces the bound counts from the start of the first.
+    struct Pieces {
+        std::string text, more;
+    };
+    for (const Pieces& p : {Pieces{"[09:05:03] ", std::string(3'000'000, 'x')},
+                            Pieces{std::string(390, 'a'), std::string(10, 'b')},
+                            Pieces{std::string(390, 'a'), std::string(11, 'b')},
+                            Pieces{std::string(401, 'a'), "b"}}) {
+        toolkit.setStatusText(kStatus, 1, p.text, p.more);
+        const std::string whole = p.text + p.more;
+        QString shown = QString::fromStdString(whole.substr(0, 400));
+        if (whole.size() > 400) shown += QChar(0x2026);
+        EXPECT_EQ(message->accessibleName(), shown) << p.text.size() << "+" << p.more.size();
+    }
 }
 
 // An icon file of 16-pixel images: one 256-colour image and one 32-bit image.

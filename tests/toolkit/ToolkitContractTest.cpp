@@ -416,6 +416,8 @@ TEST_P(ToolkitContract, StatusBarAlongTheBottomWithFixedFields) {
     EXPECT_EQ(h->statusWidths(kStatus), (std::vector<int>{20, 405}));
     tk().setStatusText(kStatus, 1, "Willkommen in Vokarion \x80 \xC4\xD6\xDC");
     EXPECT_EQ(h->statusText(kStatus, 1), "Willkommen in Vokarion \x80 \xC4\xD6\xDC");
+    tk().setStatusText(kStatus, 1, "[09:05:03] Vorlage gel\xF6scht: ", "Guten \x80");
+    EXPECT_EQ(h->statusText(kStatus, 1), "[09:05:03] Vorlage gel\xF6scht: Guten \x80");
     tk().setStatusText(kStatus, 2, "kein Feld");
     tk().setStatusText(kStatus, -1, "kein Feld");
     EXPECT_EQ(h->statusWidths(kStatus), (std::vector<int>{20, 405}));
