@@ -55,10 +55,11 @@ SPEECH_API std::int32_t InitSpeech(void) {
 SPEECH_API std::int32_t PlaySpeech(const char* text, std::int32_t length) {
     if (!text || length < 0) return kRefusedText;
     try {
-        // The copy is all the work done here; conversion waits for the threads.
-        std::string copy(text, static_cast<std::size_t>(length));
         std::lock_guard lock(entryMutex);
         if (!service) return kNotInitialised;
+        // The copy is all the work done here; conversion waits for the threads.
+        std::string copy = service->takeBuffer();
+        copy.assign(text, static_cast<std::size_t>(length));
         service->play(std::move(copy));
         return 0;
     } catch (...) {

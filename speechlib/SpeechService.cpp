@@ -25,8 +25,12 @@ struct Chunk {
 }  // namespace
 
 struct SpeechService::Request {
-    explicit Request(std::string t) : text(std::move(t)) {}
-    const std::string text;  // Windows-1252
+    Request(SpeechService& s, std::string t) : service(s), text(std::move(t)) {}
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    ~Request() { service.giveBack(std::move(text)); }
+    SpeechService& service;
+    std::string text;  // Windows-1252, not changed while the request lives
     std::uint64_t number = 0;
     // Guarded by mutex_.
     std::deque<Chunk> chunks;
@@ -54,7 +58,7 @@ bool SpeechService::start(const SpeechSettings& settings) {
 }
 
 void SpeechService::play(std::string win1252) {
-    auto request = std::make_shared<Request>(std::move(win1252));
+    auto request = std::make_shared<Request>(*this, std::move(win1252));
     {
         std::lock_guard lock(mutex_);
         request->number = latest_.load() + 1;
@@ -64,6 +68,20 @@ void SpeechService::play(std::string win1252) {
     }
     engineWake_.notify_one();
     preparerWake_.notify_one();
+}
+
+std::string SpeechService::takeBuffer() {
+    std::lock_guard lock(spareMutex_);
+    std::string buffer = std::move(spare_);
+    spare_ = std::string();
+    buffer.clear();
+    return buffer;
+}
+
+void SpeechService::giveBack(std::string buffer) noexcept {
+    std::lock_guard lock(spareMutex_);
+    // The larger one is kept; the other is freed when this returns.
+    if (buffer.capacity() > spare_.capacity()) spare_.swap(buffer);
 }
 
 void SpeechService::stop() {

@@ -41,6 +41,11 @@ class SpeechService {
     bool start(const SpeechSettings& settings);
     // Ends what is spoken and speaks `win1252`; returns at once.
     void play(std::string win1252);
+    // An empty string to copy the next text into: the buffer of a text no
+    // longer spoken, when one is free. Filling memory the process already has
+    // costs a fraction of faulting in fresh pages, which for a book's text
+    // would be most of the caller's wait.
+    std::string takeBuffer();
     // Ends what is spoken; returns when the output has fallen silent, or after
     // half a second at most.
     void stop();
@@ -57,6 +62,11 @@ class SpeechService {
     bool prepare(std::unique_lock<std::mutex>& lock, Request& request);
     bool superseded(const Request& request) const;
     void interruptOutput();
+    void giveBack(std::string buffer) noexcept;
+
+    // Before the requests, which give their buffers back when they go.
+    std::mutex spareMutex_;
+    std::string spare_;
 
     std::mutex mutex_;
     std::condition_variable engineWake_;
@@ -67,6 +77,7 @@ class SpeechService {
     std::shared_ptr<Request> toSpeak_;
     std::shared_ptr<Request> toPrepare_;
     bool quit_ = false;
+
     std::mutex outputMutex_;
     AudioOutput* output_ = nullptr;  // the engine's, for interruptOutput()
     std::thread engine_;

@@ -242,12 +242,21 @@ TEST_F(LibSpeech, SpeaksExactlyTheGivenBytes) {
     // A zero byte inside the text does not end it.
     ASSERT_EQ(play(std::string_view("Hallo\0Welt", 10)), 0);
     const WavContents second = waitForEnd(wav_, first.samples.size());
+    // A short text after a longer one that has ended: the library copies it
+    // into the longer one's memory, and nothing of that text is left over.
+    ASSERT_EQ(play("Hallo Welt, und danach noch mehr"), 0);
+    const WavContents third = waitForEnd(wav_, second.samples.size());
+    ASSERT_EQ(play("Hallo Welt"), 0);
+    const WavContents fourth = waitForEnd(wav_, third.samples.size());
 
-    ASSERT_TRUE(second.valid());
+    ASSERT_TRUE(fourth.valid());
     const double firstSeconds = first.seconds();
     const double secondSeconds = second.seconds() - first.seconds();
+    const double fourthSeconds = fourth.seconds() - third.seconds();
     EXPECT_NEAR(firstSeconds, alone, alone * 0.15);
     EXPECT_NEAR(secondSeconds, alone, alone * 0.15);
+    EXPECT_GT(third.seconds() - second.seconds(), alone * 1.5);
+    EXPECT_NEAR(fourthSeconds, alone, alone * 0.15);
 }
 
 TEST_F(LibSpeech, StopEndsTheOutputAtOnce) {
