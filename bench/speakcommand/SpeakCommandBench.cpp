@@ -1,9 +1,9 @@
 // The window's time for one speak command on a big input field: the program's
 // SpeakInput on the Qt toolkit with our libSpeech.so (audio into a WAV file),
-// beside its floor, one plain copy of the same text, in one run. Also the
-// parts, each alone: reading the field, the keyword scan, PlaySpeech and the
-// report. The whole command costs more than its parts: the library's threads
-// start on the text meanwhile and compete for memory.
+// beside one plain copy of the same text, in one run. Also the parts, each
+// alone: reading the field, the keyword scan, PlaySpeech and the report. The
+// command copies the text twice, into the text to speak and into the library,
+// so its floor is two copies and the scan.
 #include <unistd.h>
 
 #include <QApplication>
@@ -81,8 +81,11 @@ int main(int argc, char** argv) {
             vk::speech::SpeakInput(toolkit, library, textToSpeak);
             library.StopSpeech();
         });
-        std::string read;
-        const double reading = bestOf([&] { read = toolkit.text(vk::ids::kInputField); });
+        std::size_t readSize = 0;
+        const double reading =
+            bestOf([&] { readSize += toolkit.text(vk::ids::kInputField).size(); });
+        const std::string& read = toolkit.text(vk::ids::kInputField);
+        if (readSize != kRepeats * read.size()) return 1;
         const double keywords = bestOf([&] { (void)vk::speech::ExpandKeywords(read); });
         const double play = bestOf([&] {
             library.PlaySpeech(read.c_str(), static_cast<std::int32_t>(read.size()));
