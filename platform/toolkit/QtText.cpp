@@ -115,6 +115,30 @@ std::string toWin1252Lines(const QString& text) {
     return encode<true, true>(text.normalized(QString::NormalizationForm_C));
 }
 
+bool appendWin1252Exactly(QStringView text, std::string& out) {
+    const auto& toByte = toWin1252Table<false>();
+    const auto& toChar = toUnicodeTable();
+    const std::size_t old = out.size();
+    out.resize(old + static_cast<std::size_t>(text.size() + text.count(u'\n')));
+    char* d = out.data() + old;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == u'\n') {
+            *d++ = '\r';
+            *d++ = '\n';
+            continue;
+        }
+        // No character of the code page composes with another under NFC.
+        const unsigned char b = toByte[c];
+        if (toChar[b] != c || c == u'\r') {
+            out.resize(old);
+            return false;
+        }
+        *d++ = static_cast<char>(b);
+    }
+    return true;
+}
+
 std::string toWin1252(const QString& text) { return encode<false, false>(text); }
 
 QString singleLine(const QString& text) {

@@ -20,6 +20,12 @@ QString fromWin1252Lines(std::string_view text);
 // "ő" -> "o", "→" -> "->"), '?' only where nothing fits. Every line break (paragraph and line
 // separators, "\r\n", a lone "\r" or "\n") becomes "\r\n".
 std::string toWin1252Lines(const QString& text);
+// As toWin1252Lines, appended to `out`, for a text of '\n' line breaks and
+// characters that each have a byte of their own in Windows-1252. Then the
+// character at position i is the byte at i plus the breaks before it, and a
+// change of the text can be made in the bytes as well. False, with `out` as
+// it was, for any other text.
+bool appendWin1252Exactly(QStringView text, std::string& out);
 // Text that came from the program and goes back unchanged (combo entries):
 // strict, so that a round trip never turns one text into another.
 std::string toWin1252(const QString& text);

@@ -284,7 +284,9 @@ void TextArea::setPlainText(const QString& text) {
 
 const std::string& TextArea::win1252Text() const {
     if (!win1252Valid_) {
-        win1252_ = toWin1252Lines(text_);
+        win1252_.clear();  // its memory kept for the new text
+        win1252Exact_ = appendWin1252Exactly(text_, win1252_);
+        if (!win1252Exact_) win1252_ = toWin1252Lines(text_);
         win1252Valid_ = true;
     }
     return win1252_;
@@ -298,6 +300,17 @@ void TextArea::edit(qsizetype pos, qsizetype length, const QString& text) {
     const QString removed = tellReader ? text_.mid(pos, length) : QString();
     double oldWidest = 0;
     for (qsizetype i = first; i <= last; ++i) oldWidest = std::max(oldWidest, lines_[i].width);
+    if (win1252Valid_ && win1252Exact_) {
+        // Line k's characters stand k breaks of two bytes further on.
+        const auto at = [&](qsizetype p) { return static_cast<std::size_t>(p + lineOf(p)); };
+        std::string bytes;
+        if (appendWin1252Exactly(text, bytes))
+            win1252_.replace(at(pos), at(pos + length) - at(pos), bytes);
+        else
+            win1252Valid_ = false;
+    } else {
+        win1252Valid_ = false;
+    }
 
     text_.replace(pos, length, text);
     const qsizetype delta = text.size() - length;
@@ -343,7 +356,6 @@ void TextArea::edit(qsizetype pos, qsizetype length, const QString& text) {
         else if (oldWidest >= maxWidth_)
             maxWidthValid_ = false;
     }
-    win1252Valid_ = false;
     updateScrollBars();
     viewport()->update();
 

@@ -156,6 +156,9 @@ class TextArea : public QAbstractScrollArea {
     std::vector<Line> lines_;
     mutable std::string win1252_;
     mutable bool win1252Valid_ = true;
+    // Each character is one byte of win1252_ (a break two), so edits are made
+    // in it too instead of converting the whole text again on the next read.
+    mutable bool win1252Exact_ = true;
     double maxWidth_ = 0;
     bool maxWidthValid_ = true;
 

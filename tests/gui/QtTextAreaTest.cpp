@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "platform/toolkit/QtText.h"
@@ -377,6 +378,47 @@ TEST_F(QtTextArea, BigTextsPassWholeAndConvertOncePerChange) {
         expected.insert(middle, u'a');
         EXPECT_EQ(area.win1252Text(), toWin1252Lines(expected));
         EXPECT_EQ(area.toPlainText(), expected);
+    }
+}
+
+// The Windows-1252 text is kept up to date edit by edit where every character
+// has its own byte; whatever the edits, it reads as a conversion of the whole.
+TEST_F(QtTextArea, EditsReachTheWin1252TextAsAConversionWould) {
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"set", [&] { area.setPlainText(u"eins\nzwei\n\ndrei \u20ac \u00e4\u00f6"_qs); }},
+        {"first read", [] {}},
+        {"type at the start", [&] { area.replaceRange(0, 0, u"\u201eA\u201c "_qs); }},
+        {"type at the end",
+         [&] { area.replaceRange(area.toPlainText().size(), area.toPlainText().size(), u"!"_qs); }},
+        {"a break inside a line", [&] { area.replaceRange(8, 8, u"\n"_qs); }},
+        {"join two lines", [&] { area.replaceRange(13, 16, u"-"_qs); }},
+        {"replace across lines", [&] { area.replaceRange(3, 20, u"x\ny\n"_qs); }},
+        {"a pasted CR LF", [&] { area.replaceRange(2, 2, u"a\r\nb"_qs); }},
+        {"undo", [&] { area.undo(); }},
+        {"redo", [&] { area.redo(); }},
+        {"Return and Backspace",
+         [&] {
+             area.setCursorPosition(4);
+             key(Qt::Key_Return);
+             key(Qt::Key_Backspace);
+             key(Qt::Key_Backspace);
+         }},
+        {"a zero character", [&] { area.replaceRange(1, 1, QString(QChar(0))); }},
+        {"a combining mark after e", [&] { area.replaceRange(1, 1, u"e\u0301"_qs); }},
+        {"then more typing", [&] { area.replaceRange(0, 0, u"z"_qs); }},
+        {"set anew", [&] { area.setPlainText(u"a\nb"_qs); }},
+        {"a best-fit arrow", [&] { area.replaceRange(1, 1, u"\u2192"_qs); }},
+        {"set again", [&] { area.setPlainText(u"a\nb"_qs); }},
+        {"a character beyond the plane", [&] { area.replaceRange(3, 3, u"\U0001F600"_qs); }},
+        {"delete all", [&] { area.replaceRange(0, area.toPlainText().size(), QString()); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(area.win1252Text(), toWin1252Lines(area.toPlainText())) << step.what;
     }
 }
 
