@@ -80,7 +80,8 @@ struct Control {
     virtual QAbstractScrollArea* widget() = 0;
     virtual void setText(const QString& text) = 0;
     virtual void toMiddle() = 0;
-    virtual std::string read() = 0;
+    // The text in Windows-1252 as the toolkit reads it; gives its length.
+    virtual std::size_t read() = 0;
 };
 
 struct Plain : Control {
@@ -97,8 +98,8 @@ struct Plain : Control {
         c.setPosition(edit.document()->characterCount() / 2);
         edit.setTextCursor(c);
     }
-    std::string read() override {
-        return vk::toolkit::qt::toWin1252Lines(edit.document()->toRawText());
+    std::size_t read() override {
+        return vk::toolkit::qt::toWin1252Lines(edit.document()->toRawText()).size();
     }
 };
 
@@ -107,7 +108,7 @@ struct Area : Control {
     QAbstractScrollArea* widget() override { return &area; }
     void setText(const QString& text) override { area.setPlainText(text); }
     void toMiddle() override { area.setCursorPosition(area.toPlainText().size() / 2); }
-    std::string read() override { return area.win1252Text(); }
+    std::size_t read() override { return area.win1252Text().size(); }
 };
 
 // One cell: prints "set paint key scroll read memory".
@@ -173,9 +174,9 @@ int runCell(const char* which, bool shortLines, std::size_t megabytes) {
     std::vector<double> reads;
     while (reads.size() < 5) {
         start = Clock::now();
-        std::string text = control->read();
+        const std::size_t size = control->read();
         reads.push_back(msSince(start));
-        if (text.size() < source.size()) return 1;
+        if (size < source.size()) return 1;
     }
     std::printf("%.1f %.1f %.2f %.2f %.2f %.0f\n", set, paint, median(keys), median(scrolls),
                 median(reads), memory);
