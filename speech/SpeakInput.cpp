@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ids/Ids.h"
+#include "platform/text/TextBuffer.h"
 #include "speech/KeywordExpansion.h"
 #include "status/Status.h"
 
@@ -16,13 +17,12 @@ void SpeakInput(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string& 
         return;
     }
     std::string expanded = ExpandKeywords(input);
-    // Into the buffer of the last text where it fits: a fresh one of a
-    // book's size costs the window more in page faults than the copy itself.
-    const std::string& spoken = expanded.empty() ? input : expanded;
-    if (spoken.size() <= textToSpeak.capacity() || expanded.empty())
-        textToSpeak.assign(spoken);
-    else
+    if (expanded.empty()) {
+        vk::text::clearForReuse(textToSpeak, input.size());
+        textToSpeak.append(input);
+    } else {
         textToSpeak = std::move(expanded);
+    }
 
     // The library takes a 32-bit length; a text beyond that cannot be passed
     // whole, and a wrapped length would hand over a wrong one.

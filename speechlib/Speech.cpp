@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/text/TextBuffer.h"
 #include "speechlib/EspeakEngine.h"
 #include "speechlib/SpeechService.h"
 #include "speechlib/SpeechSettings.h"
@@ -59,7 +60,8 @@ SPEECH_API std::int32_t PlaySpeech(const char* text, std::int32_t length) {
         if (!service) return kNotInitialised;
         // The copy is all the work done here; conversion waits for the threads.
         std::string copy = service->takeBuffer();
-        copy.assign(text, static_cast<std::size_t>(length));
+        vk::text::clearForReuse(copy, static_cast<std::size_t>(length));
+        copy.append(text, static_cast<std::size_t>(length));
         service->play(std::move(copy));
         return 0;
     } catch (...) {

@@ -74,7 +74,6 @@ std::string SpeechService::takeBuffer() {
     std::lock_guard lock(spareMutex_);
     std::string buffer = std::move(spare_);
     spare_ = std::string();
-    buffer.clear();
     return buffer;
 }
 

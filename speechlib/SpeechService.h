@@ -41,10 +41,8 @@ class SpeechService {
     bool start(const SpeechSettings& settings);
     // Ends what is spoken and speaks `win1252`; returns at once.
     void play(std::string win1252);
-    // An empty string to copy the next text into: the buffer of a text no
-    // longer spoken, when one is free. Filling memory the process already has
-    // costs a fraction of faulting in fresh pages, which for a book's text
-    // would be most of the caller's wait.
+    // A string to copy the next text into (see TextBuffer.h): the buffer of
+    // a text no longer spoken, when one is free, else an empty one.
     std::string takeBuffer();
     // Ends what is spoken; returns when the output has fallen silent, or after
     // half a second at most.

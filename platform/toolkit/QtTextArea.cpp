@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/TextBuffer.h"
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtTextAreaAccessible.h"
 
@@ -284,7 +285,7 @@ void TextArea::setPlainText(const QString& text) {
 
 const std::string& TextArea::win1252Text() const {
     if (!win1252Valid_) {
-        win1252_.clear();  // its memory kept for the new text
+        vk::text::clearForReuse(win1252_, static_cast<std::size_t>(text_.size() + lineCount()));
         win1252Exact_ = appendWin1252Exactly(text_, win1252_);
         if (!win1252Exact_) win1252_ = toWin1252Lines(text_);
         win1252Valid_ = true;

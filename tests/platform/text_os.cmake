@@ -1,7 +1,8 @@
 # Text conversion and date masks.
 vokarion_test(platform_text_test
     ${CMAKE_CURRENT_LIST_DIR}/Win1252Test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DateMaskTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/DateMaskTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextBufferTest.cpp)
 target_link_libraries(platform_text_test PRIVATE vk_platform_text)
 
 # Clock, environment, home folder, web address, dynamic library, atomic file

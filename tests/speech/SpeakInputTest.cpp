@@ -46,9 +46,14 @@ TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
         {" ", " "},
         {"Zeile 1\r\nZeile 2\r\n\r\n%USER%", "Zeile 1\r\nZeile 2\r\n\r\nBenutzer"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
+        // A book, then a short text and one with a keyword in the book's memory.
+        {std::string(3'000'000, 'x'), std::string(3'000'000, 'x')},
+        {"kurz", "kurz"},
+        {std::string(2'000'000, 'y'), std::string(2'000'000, 'y')},
+        {"%PROGRAMM%", "Vokarion"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
+        SCOPED_TRACE(c.input.substr(0, 40));
         std::ofstream(log.path(), std::ios::trunc);
         speak(c.input);
         auto made = calls();
