@@ -313,7 +313,10 @@ void TextArea::edit(qsizetype pos, qsizetype length, const QString& text) {
         win1252Valid_ = false;
     }
 
-    text_.replace(pos, length, text);
+    if (pos == 0 && length == text_.size())
+        text_ = text;  // shared: a book pasted into an empty field is not held twice
+    else
+        text_.replace(pos, length, text);
     const qsizetype delta = text.size() - length;
     qsizetype changed = first;  // the last line that was measured again
     Line& line = lines_[first];

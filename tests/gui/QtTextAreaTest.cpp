@@ -415,11 +415,19 @@ TEST_F(QtTextArea, EditsReachTheWin1252TextAsAConversionWould) {
         {"set again", [&] { area.setPlainText(u"a\nb"_qs); }},
         {"a character beyond the plane", [&] { area.replaceRange(3, 3, u"\U0001F600"_qs); }},
         {"delete all", [&] { area.replaceRange(0, area.toPlainText().size(), QString()); }},
+        {"into the empty field", [&] { area.replaceRange(0, 0, u"neu\nText \u00e4"_qs); }},
+        {"undo", [&] { area.undo(); }},
+        {"redo", [&] { area.redo(); }},
+        {"replace all", [&] { area.replaceRange(0, area.toPlainText().size(), u"a\nb\nc"_qs); }},
+        {"undo", [&] { area.undo(); }},
     };
     for (const Step& step : steps) {
         step.apply();
         EXPECT_EQ(area.win1252Text(), toWin1252Lines(area.toPlainText())) << step.what;
+        EXPECT_EQ(area.lineCount(), area.toPlainText().count(u'\n') + 1) << step.what;
     }
+    // The whole text replaced and undone: the pasted text again.
+    EXPECT_EQ(area.toPlainText(), u"neu\nText \u00e4"_qs);
 }
 
 }  // namespace
