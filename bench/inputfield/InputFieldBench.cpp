@@ -2,7 +2,8 @@
 // had it), side by side in one run: setting a text of 1, 10 and 100 MB as one
 // line and as short lines, the first paint after it, a key press and a scroll
 // step in the middle of it, reading it back as the toolkit does for a speak
-// command, and the memory it took above the idle window.
+// command, the memory the set text took above the idle window, and pasting the
+// same text into the emptied control (with its first paint).
 //
 // Each figure comes from a process of its own (this program started again
 // with --cell), so that one run's memory does not count in the next and a
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -80,6 +82,8 @@ struct Control {
     virtual QAbstractScrollArea* widget() = 0;
     virtual void setText(const QString& text) = 0;
     virtual void toMiddle() = 0;
+    // Empties the control and pastes the clipboard's text into it.
+    virtual void pasteIntoEmpty() = 0;
     // The text in Windows-1252 as the toolkit reads it; gives its length.
     virtual std::size_t read() = 0;
 };
@@ -93,6 +97,10 @@ struct Plain : Control {
     }
     QAbstractScrollArea* widget() override { return &edit; }
     void setText(const QString& text) override { edit.setPlainText(text); }
+    void pasteIntoEmpty() override {
+        edit.clear();
+        edit.paste();
+    }
     void toMiddle() override {
         QTextCursor c = edit.textCursor();
         c.setPosition(edit.document()->characterCount() / 2);
@@ -107,11 +115,15 @@ struct Area : Control {
     TextArea area;
     QAbstractScrollArea* widget() override { return &area; }
     void setText(const QString& text) override { area.setPlainText(text); }
+    void pasteIntoEmpty() override {
+        area.setPlainText(QString());
+        area.paste();
+    }
     void toMiddle() override { area.setCursorPosition(area.toPlainText().size() / 2); }
     std::size_t read() override { return area.win1252Text().size(); }
 };
 
-// One cell: prints "set paint key scroll read memory".
+// One cell: prints "set paint key scroll read memory paste".
 int runCell(const char* which, bool shortLines, std::size_t megabytes) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
@@ -178,8 +190,13 @@ int runCell(const char* which, bool shortLines, std::size_t megabytes) {
         reads.push_back(msSince(start));
         if (size < source.size()) return 1;
     }
-    std::printf("%.1f %.1f %.2f %.2f %.2f %.0f\n", set, paint, median(keys), median(scrolls),
-                median(reads), memory);
+    QGuiApplication::clipboard()->setText(vk::toolkit::qt::fromWin1252Lines(source));
+    start = Clock::now();
+    control->pasteIntoEmpty();
+    w->viewport()->repaint();
+    const double paste = msSince(start);
+    std::printf("%.1f %.1f %.2f %.2f %.2f %.0f %.1f\n", set, paint, median(keys), median(scrolls),
+                median(reads), memory, paste);
     return 0;
 }
 
@@ -197,10 +214,10 @@ int main(int argc, char** argv) {
         "px\n");
     std::printf(
         "times in ms (key, scroll: median of up to %d within 5 s; read: median of 5), "
-        "memory in MB above the idle window\n\n",
+        "memory in MB above the idle window after setting the text\n\n",
         kRepeats);
-    std::printf("%-12s %6s %-8s %10s %9s %8s %8s %8s %8s\n", "text", "MB", "edit", "set text",
-                "1st paint", "key", "scroll", "read", "memory");
+    std::printf("%-12s %6s %-8s %10s %9s %8s %8s %8s %8s %9s\n", "text", "MB", "edit", "set text",
+                "1st paint", "key", "scroll", "read", "memory", "paste");
     for (const char* shape : {"one", "short"}) {
         for (int mb : {1, 10, 100}) {
             for (const char* which : {"plain", "area"}) {
@@ -220,10 +237,11 @@ int main(int argc, char** argv) {
                 QStringList f = line.split(u' ');
                 const char* label = std::strcmp(which, "area") == 0 ? "TextArea" : "Qt";
                 const char* text = std::strcmp(shape, "one") == 0 ? "one line" : "80-byte lines";
-                if (f.size() == 6)
-                    std::printf("%-12s %6d %-8s %10s %9s %8s %8s %8s %8s\n", text, mb, label,
+                if (f.size() == 7)
+                    std::printf("%-12s %6d %-8s %10s %9s %8s %8s %8s %8s %9s\n", text, mb, label,
                                 qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]),
-                                qPrintable(f[3]), qPrintable(f[4]), qPrintable(f[5]));
+                                qPrintable(f[3]), qPrintable(f[4]), qPrintable(f[5]),
+                                qPrintable(f[6]));
                 else
                     std::printf("%-12s %6d %-8s %s\n", text, mb, label, qPrintable(line));
                 std::fflush(stdout);
