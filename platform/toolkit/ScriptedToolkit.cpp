@@ -221,7 +221,8 @@ bool ScriptedToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture)
     record("addDoubleSizeImage " + num(id));
     auto it = images.find(id);
     if (it == images.end() || picture.width != 2 * it->second.width ||
-        picture.height != 2 * it->second.height)
+        picture.height != 2 * it->second.height ||
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
         return false;
     doubleSizeImages[id] = picture;
     return true;

@@ -247,6 +247,11 @@ class QtHarness final : public Harness {
         return field >= 0 && field < all.size() && !all[field]->pixmap().isNull();
     }
 
+    std::string statusPictureName(int bar, int field) override {
+        if (!statusShowsPicture(bar, field)) return {};
+        return qt::toWin1252(fields(bar)[field]->accessibleName());
+    }
+
   private:
     static bool activate(QWidget* top) {
         top->raise();

@@ -73,6 +73,12 @@ class ScriptedHarness final : public Harness {
         return tk_.statusShowsPicture(bar, field);
     }
 
+    std::string statusPictureName(int bar, int field) override {
+        if (!statusShowsPicture(bar, field)) return {};
+        auto name = tk_.imageNames.find(tk_.statusBars.at(bar).icons.at(field));
+        return name == tk_.imageNames.end() ? std::string() : name->second;
+    }
+
   private:
     ScriptedToolkit tk_;
 };

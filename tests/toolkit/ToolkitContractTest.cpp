@@ -212,6 +212,14 @@ TEST_P(ToolkitContract, ImagesThatCannotBeAreRefused) {
     image::RgbImage shortData = picture(10, 10);
     shortData.rgb.pop_back();
     EXPECT_FALSE(tk().addImage(6, shortData));
+    // The same picture at twice the size, only for a picture there is.
+    EXPECT_TRUE(tk().addDoubleSizeImage(5, picture(380, 100)));
+    EXPECT_FALSE(tk().addDoubleSizeImage(5, picture(380, 101)));
+    EXPECT_FALSE(tk().addDoubleSizeImage(5, picture(190, 50)));
+    EXPECT_FALSE(tk().addDoubleSizeImage(6, picture(380, 100)));
+    image::RgbImage shortDouble = picture(380, 100);
+    shortDouble.rgb.pop_back();
+    EXPECT_FALSE(tk().addDoubleSizeImage(5, shortDouble));
 
     std::span<const std::uint8_t> icon = resources::warningIcon();
     EXPECT_TRUE(tk().addIconImage(7, icon));
@@ -435,15 +443,18 @@ TEST_P(ToolkitContract, StatusFieldShowsThePictureOfAnImageThatExists) {
     tk().setStatusFields(kStatus, {20, 405});
     ASSERT_TRUE(tk().addIconImage(8, resources::reportIcon()));
     ASSERT_TRUE(tk().addImage(5, picture(190, 50)));
+    tk().setImageAccessibleName(8, "Meldung \xFC");
     struct Step {
         int image;
         bool shown;
+        const char* name;  // as a screen reader says it
     };
-    for (Step step :
-         {Step{8, true}, Step{0, false}, Step{5, true}, Step{99, false}, Step{8, true}}) {
+    for (Step step : {Step{8, true, "Meldung \xFC"}, Step{0, false, ""}, Step{5, true, ""},
+                      Step{99, false, ""}, Step{8, true, "Meldung \xFC"}}) {
         SCOPED_TRACE(testing::Message() << "image " << step.image);
         tk().setStatusIcon(kStatus, 0, step.image);
         EXPECT_EQ(h->statusShowsPicture(kStatus, 0), step.shown);
+        EXPECT_EQ(h->statusPictureName(kStatus, 0), step.name);
     }
     tk().setStatusIcon(kStatus, 2, 8);  // no such field
     EXPECT_FALSE(h->statusShowsPicture(kStatus, 2));

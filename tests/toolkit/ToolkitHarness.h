@@ -63,6 +63,8 @@ class Harness {
     virtual std::vector<int> statusWidths(int bar) = 0;
     virtual std::string statusText(int bar, int field) = 0;
     virtual bool statusShowsPicture(int bar, int field) = 0;
+    // What a screen reader says for the picture a field shows; empty for none.
+    virtual std::string statusPictureName(int bar, int field) = 0;
 };
 
 struct HarnessMaker {
