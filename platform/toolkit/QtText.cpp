@@ -1,5 +1,6 @@
 #include "platform/toolkit/QtText.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -24,9 +25,10 @@ const std::array<char16_t, 256>& toUnicodeTable() {
     return table;
 }
 
-// The byte of every code point of the Basic Multilingual Plane, strict or
-// best-fit. A best-fit stand-in that is not one byte is marked by 0 (which
-// only U+0000 has as its own byte) and asked of the code page each time.
+// The byte of every code point of the Basic Multilingual Plane that stands for
+// it on its own, strict or best-fit; 0 where the character needs more than a
+// look-up: a stand-in of other than one byte, U+0000, CR and LF, the line
+// and paragraph separators, and the halves of surrogate pairs.
 template <bool BestFit>
 const std::array<unsigned char, 0x10000>& toWin1252Table() {
     static const auto table = [] {
@@ -39,47 +41,72 @@ const std::array<unsigned char, 0x10000>& toWin1252Table() {
                 (*t)[cp] = text::unicodeToWin1252(cp);
             }
         }
+        for (char32_t cp : {U'\r', U'\n', char32_t{kLineSeparator}, char32_t{kParagraphSeparator}})
+            (*t)[cp] = 0;
+        for (char32_t cp = 0xD800; cp < 0xE000; ++cp) (*t)[cp] = 0;
         return t;
     }();
     return *table;
 }
 
+// Appends `bytes` at `at`, growing `out` as needed; the new end.
+std::size_t putAt(std::string& out, std::size_t at, std::string_view bytes) {
+    if (at + bytes.size() > out.size())
+        out.resize(std::max(at + bytes.size(), out.size() + out.size() / 4 + 16));
+    out.replace(at, bytes.size(), bytes);
+    return at + bytes.size();
+}
+
 // Lines: line breaks made CR LF. BestFit: what the code page lacks made its
-// best-fit stand-in, else '?'.
+// best-fit stand-in, else '?'. Runs of characters of one byte each are copied
+// by a loop of one look-up each, into a string sized for one byte per
+// character: a book is millions of them. It grows only for CR LF and longer
+// stand-ins.
 template <bool Lines, bool BestFit>
 std::string encode(const QString& text) {
-    const auto& table = toWin1252Table<BestFit>();
+    const unsigned char* table = toWin1252Table<BestFit>().data();
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) + 16);
-    while (p != end) {
-        char16_t c = *p++;
-        if constexpr (Lines) {
-            if (c == u'\r') {
-                if (p != end && *p == u'\n') ++p;
-                out += "\r\n";
-                continue;
-            }
-            if (c == u'\n' || c == kParagraphSeparator || c == kLineSeparator) {
-                out += "\r\n";
-                continue;
-            }
+    std::string out(static_cast<std::size_t>(text.size()) + 16, '\0');
+    std::size_t o = 0;
+    for (;;) {
+        char* d = out.data() + o;
+        char* const room = out.data() + out.size();
+        while (p != end && d != room) {
+            const unsigned char b = table[*p];
+            if (b == 0) break;
+            *d++ = static_cast<char>(b);
+            ++p;
         }
-        if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-            char32_t cp = QChar::surrogateToUcs4(c, *p++);
-            if constexpr (BestFit)
-                out += text::bestFitWin1252(cp);
-            else
-                out += static_cast<char>(text::unicodeToWin1252(cp));
+        o = static_cast<std::size_t>(d - out.data());
+        if (p == end) break;
+        if (d == room) {
+            out.resize(out.size() + out.size() / 4 + 16);
+            continue;
+        }
+        const char16_t c = *p++;
+        if (Lines &&
+            (c == u'\r' || c == u'\n' || c == kParagraphSeparator || c == kLineSeparator)) {
+            if (c == u'\r' && p != end && *p == u'\n') ++p;
+            o = putAt(out, o, "\r\n");
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t cp = QChar::surrogateToUcs4(c, *p++);
+            if constexpr (BestFit) {
+                o = putAt(out, o, text::bestFitWin1252(cp));
+            } else {
+                const char byte = static_cast<char>(text::unicodeToWin1252(cp));
+                o = putAt(out, o, {&byte, 1});
+            }
         } else if (QChar::isSurrogate(c)) {
-            out += '?';
-        } else if (const unsigned char b = table[c]; b != 0 || c == 0) {
-            out += static_cast<char>(b);
+            o = putAt(out, o, "?");
+        } else if constexpr (BestFit) {
+            o = putAt(out, o, text::bestFitWin1252(c));
         } else {
-            out += text::bestFitWin1252(c);
+            const char byte = static_cast<char>(text::unicodeToWin1252(c));
+            o = putAt(out, o, {&byte, 1});
         }
     }
+    out.resize(o);
     return out;
 }
 
@@ -116,25 +143,27 @@ std::string toWin1252Lines(const QString& text) {
 }
 
 bool appendWin1252Exactly(QStringView text, std::string& out) {
-    const auto& toByte = toWin1252Table<false>();
-    const auto& toChar = toUnicodeTable();
+    // Only characters the code page holds: none of them composes with
+    // another under NFC.
+    const unsigned char* toByte = toWin1252Table<false>().data();
+    const char16_t* toChar = toUnicodeTable().data();
     const std::size_t old = out.size();
     out.resize(old + static_cast<std::size_t>(text.size() + text.count(u'\n')));
     char* d = out.data() + old;
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c == u'\n') {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t c = *p++;
+        const unsigned char b = toByte[c];
+        if (toChar[b] == c) {  // also U+0000, whose byte marks "more than a look-up"
+            *d++ = static_cast<char>(b);
+        } else if (c == u'\n') {
             *d++ = '\r';
             *d++ = '\n';
-            continue;
-        }
-        // No character of the code page composes with another under NFC.
-        const unsigned char b = toByte[c];
-        if (toChar[b] != c || c == u'\r') {
+        } else {
             out.resize(old);
             return false;
         }
-        *d++ = static_cast<char>(b);
     }
     return true;
 }

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <random>
 
+#include "platform/text/Win1252.h"
+#include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtTextArea.h"
 #include "tests/gui/QtFixture.h"
 
@@ -58,6 +61,73 @@ void type(QWidget* target, const QString& text) {
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
+    }
+}
+
+// The conversions to Windows-1252, fast as they are, give what converting one
+// code point after the other gives, for random texts of everything that takes
+// more than a look-up, often enough to make the result outgrow its text.
+TEST(QtTextConversion, AgreesWithOneCodePointAfterTheOther) {
+    const std::vector<QString> pieces = {u"a"_qs,
+                                         u"Stra\u00dfe "_qs,
+                                         u"\u20ac\u201e"_qs,
+                                         u"\r"_qs,
+                                         u"\n"_qs,
+                                         u"\r\n"_qs,
+                                         u"\u2028"_qs,
+                                         u"\u2029"_qs,
+                                         u"\t"_qs,
+                                         QString(QChar(0)),
+                                         u"\u2192"_qs,
+                                         u"\ufb01"_qs,
+                                         u"\u0151"_qs,
+                                         u"\u03a9"_qs,
+                                         u"u\u0308"_qs,
+                                         u"\u0308"_qs,
+                                         u"\U0001F600"_qs,
+                                         QString(QChar(0xD800)),
+                                         QString(QChar(0xDC00)),
+                                         u"\u00bd"_qs,
+                                         u"\u2460"_qs};
+    auto codePoints = [](const QString& s, auto each) {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s[i];
+            if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+                each(QChar::surrogateToUcs4(c, s[i + 1]));
+                ++i;
+            } else {
+                each(c.isSurrogate() ? U'?' : char32_t{c.unicode()});
+            }
+        }
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        QString s;
+        const int count = static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) s += pieces[random() % pieces.size()];
+
+        std::string lines, strict;
+        const QString composed = s.normalized(QString::NormalizationForm_C);
+        QString breaks = composed;
+        breaks.replace(u"\r\n"_qs, u"\n"_qs);
+        codePoints(breaks, [&](char32_t cp) {
+            if (cp == U'\r' || cp == U'\n' || cp == 0x2028 || cp == 0x2029)
+                lines += "\r\n";
+            else
+                lines += text::bestFitWin1252(cp);
+        });
+        codePoints(s,
+                   [&](char32_t cp) { strict += static_cast<char>(text::unicodeToWin1252(cp)); });
+        EXPECT_EQ(qt::toWin1252Lines(s), lines) << s.toStdString();
+        EXPECT_EQ(qt::toWin1252(s), strict) << s.toStdString();
+
+        // Exactly: only for a text of the code page's characters and LF.
+        bool exact = true;
+        for (QChar c : s)
+            exact = exact && (c == u'\n' || (c != u'\r' && qt::fromWin1252(qt::toWin1252(c)) == c));
+        std::string out = "vorher";
+        EXPECT_EQ(qt::appendWin1252Exactly(s, out), exact) << s.toStdString();
+        EXPECT_EQ(out, exact ? "vorher" + lines : "vorher") << s.toStdString();
     }
 }
 
