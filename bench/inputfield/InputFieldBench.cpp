@@ -1,9 +1,10 @@
 // The input field's edit against Qt's QPlainTextEdit (no wrap, as the field
 // had it), side by side in one run: setting a text of 1, 10 and 100 MB as one
-// line and as short lines, the first paint after it, a key press and a scroll
-// step in the middle of it, reading it back as the toolkit does for a speak
-// command, the memory the set text took above the idle window, and pasting the
-// same text into the emptied control (with its first paint).
+// line and as short lines, the first paint after it, a key press, a cursor
+// move to the end and back, and a scroll step in the middle of it, reading it
+// back as the toolkit does for a speak command, the memory the set text took
+// above the idle window, and pasting the same text into the emptied control
+// (with its first paint).
 //
 // Each figure comes from a process of its own (this program started again
 // with --cell), so that one run's memory does not count in the next and a
@@ -123,7 +124,7 @@ struct Area : Control {
     std::size_t read() override { return area.win1252Text().size(); }
 };
 
-// One cell: prints "set paint key scroll read memory paste".
+// One cell: prints "set paint key move scroll read memory paste".
 int runCell(const char* which, bool shortLines, std::size_t megabytes) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
@@ -174,6 +175,15 @@ int runCell(const char* which, bool shortLines, std::size_t megabytes) {
         w->viewport()->repaint();
         keys.push_back(msSince(start));
     }
+    // The cursor to the end of the text and back to its start, drawn each time.
+    std::vector<double> moves;
+    for (int i = 0; more(moves); ++i) {
+        start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(w, &press);
+        w->viewport()->repaint();
+        moves.push_back(msSince(start));
+    }
     QScrollBar* bar = shortLines ? w->verticalScrollBar() : w->horizontalScrollBar();
     for (int i = 0; more(scrolls); ++i) {
         start = Clock::now();
@@ -195,8 +205,8 @@ int runCell(const char* which, bool shortLines, std::size_t megabytes) {
     control->pasteIntoEmpty();
     w->viewport()->repaint();
     const double paste = msSince(start);
-    std::printf("%.1f %.1f %.2f %.2f %.2f %.0f %.1f\n", set, paint, median(keys), median(scrolls),
-                median(reads), memory, paste);
+    std::printf("%.1f %.1f %.2f %.2f %.2f %.2f %.0f %.1f\n", set, paint, median(keys),
+                median(moves), median(scrolls), median(reads), memory, paste);
     return 0;
 }
 
@@ -213,11 +223,12 @@ int main(int argc, char** argv) {
         "Input field: QPlainTextEdit (Qt) against TextArea (ours), offscreen, 413 x 315 "
         "px\n");
     std::printf(
-        "times in ms (key, scroll: median of up to %d within 5 s; read: median of 5), "
+        "times in ms (key, move (Ctrl+End, Ctrl+Home), scroll: median of up to %d within 5 s; "
+        "read: median of 5), "
         "memory in MB above the idle window after setting the text\n\n",
         kRepeats);
-    std::printf("%-12s %6s %-8s %10s %9s %8s %8s %8s %8s %9s\n", "text", "MB", "edit", "set text",
-                "1st paint", "key", "scroll", "read", "memory", "paste");
+    std::printf("%-12s %6s %-8s %10s %9s %8s %8s %8s %8s %8s %9s\n", "text", "MB", "edit",
+                "set text", "1st paint", "key", "move", "scroll", "read", "memory", "paste");
     for (const char* shape : {"one", "short"}) {
         for (int mb : {1, 10, 100}) {
             for (const char* which : {"plain", "area"}) {
@@ -237,11 +248,11 @@ int main(int argc, char** argv) {
                 QStringList f = line.split(u' ');
                 const char* label = std::strcmp(which, "area") == 0 ? "TextArea" : "Qt";
                 const char* text = std::strcmp(shape, "one") == 0 ? "one line" : "80-byte lines";
-                if (f.size() == 7)
-                    std::printf("%-12s %6d %-8s %10s %9s %8s %8s %8s %8s %9s\n", text, mb, label,
-                                qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]),
+                if (f.size() == 8)
+                    std::printf("%-12s %6d %-8s %10s %9s %8s %8s %8s %8s %8s %9s\n", text, mb,
+                                label, qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]),
                                 qPrintable(f[3]), qPrintable(f[4]), qPrintable(f[5]),
-                                qPrintable(f[6]));
+                                qPrintable(f[6]), qPrintable(f[7]));
                 else
                     std::printf("%-12s %6d %-8s %s\n", text, mb, label, qPrintable(line));
                 std::fflush(stdout);
