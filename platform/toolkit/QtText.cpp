@@ -4,6 +4,10 @@
 #include <array>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/text/Win1252.h"
 
 namespace vk::toolkit::qt {
@@ -110,6 +114,41 @@ std::string encode(const QString& text) {
     return out;
 }
 
+// Copies characters from p into out at o for as long as they come in blocks
+// of eight printable Latin-1 characters, each its own byte in Windows-1252:
+// most of a German text, at a fraction of the cost of one look-up each. Gives
+// where it stopped.
+const char16_t* copyPrintableLatin1(const char16_t* p, const char16_t* end, std::string& out,
+                                    std::size_t& o) {
+#if defined(__SSE2__)
+    // Compared biased by 0x8000, so that signed comparisons order them as unsigned.
+    auto biased = [](int v) { return _mm_set1_epi16(static_cast<short>(v ^ 0x8000)); };
+    const __m128i bias = biased(0), below20 = biased(0x20), below80 = biased(0x80),
+                  belowA0 = biased(0xA0), below100 = biased(0x100);
+    if (out.size() - o < 8) return p;
+    char* d = out.data() + o;
+    const char* const room = out.data() + out.size() - 8;
+    while (end - p >= 8 && d <= room) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i t = _mm_xor_si128(v, bias);
+        const __m128i ascii =
+            _mm_andnot_si128(_mm_cmplt_epi16(t, below20), _mm_cmplt_epi16(t, below80));
+        const __m128i latin1 =
+            _mm_andnot_si128(_mm_cmplt_epi16(t, belowA0), _mm_cmplt_epi16(t, below100));
+        if (_mm_movemask_epi8(_mm_or_si128(ascii, latin1)) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+        p += 8;
+        d += 8;
+    }
+    o = static_cast<std::size_t>(d - out.data());
+#else
+    (void)end;
+    (void)out;
+    (void)o;
+#endif
+    return p;
+}
+
 }  // namespace
 
 QString fromWin1252(std::string_view text) {
@@ -148,23 +187,28 @@ bool appendWin1252Exactly(QStringView text, std::string& out) {
     const unsigned char* toByte = toWin1252Table<false>().data();
     const char16_t* toChar = toUnicodeTable().data();
     const std::size_t old = out.size();
-    out.resize(old + static_cast<std::size_t>(text.size() + text.count(u'\n')));
-    char* d = out.data() + old;
+    // A byte per character; line breaks take one more, found on the way.
+    out.resize(old + static_cast<std::size_t>(text.size()) + 16);
+    std::size_t o = old;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p != end) {
+        p = copyPrintableLatin1(p, end, out, o);
+        if (p == end) break;
+        if (out.size() - o < 2) out.resize(out.size() + out.size() / 8 + 16);
         const char16_t c = *p++;
         const unsigned char b = toByte[c];
         if (toChar[b] == c) {  // also U+0000, whose byte marks "more than a look-up"
-            *d++ = static_cast<char>(b);
+            out[o++] = static_cast<char>(b);
         } else if (c == u'\n') {
-            *d++ = '\r';
-            *d++ = '\n';
+            out[o++] = '\r';
+            out[o++] = '\n';
         } else {
             out.resize(old);
             return false;
         }
     }
+    out.resize(o);
     return true;
 }
 

@@ -65,8 +65,9 @@ void type(QWidget* target, const QString& text) {
 }
 
 // The conversions to Windows-1252, fast as they are, give what converting one
-// code point after the other gives, for random texts of everything that takes
-// more than a look-up, often enough to make the result outgrow its text.
+// code point after the other gives: for everything that takes more than a
+// look-up, alone at every place of a block of eight and in random texts, often
+// enough to make the result outgrow its text.
 TEST(QtTextConversion, AgreesWithOneCodePointAfterTheOther) {
     const std::vector<QString> pieces = {u"a"_qs,
                                          u"Stra\u00dfe "_qs,
@@ -88,7 +89,13 @@ TEST(QtTextConversion, AgreesWithOneCodePointAfterTheOther) {
                                          QString(QChar(0xD800)),
                                          QString(QChar(0xDC00)),
                                          u"\u00bd"_qs,
-                                         u"\u2460"_qs};
+                                         u"\u2460"_qs,
+                                         QString(QChar(0x80)),
+                                         QString(QChar(0x9F)),
+                                         u"\u00a0\u00ff"_qs,
+                                         QString(QChar(0x100)),
+                                         u"Es war einmal ein sch\u00f6ner Tag, "_qs,
+                                         u"\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df~ "_qs};
     auto codePoints = [](const QString& s, auto each) {
         for (qsizetype i = 0; i < s.size(); ++i) {
             const QChar c = s[i];
@@ -100,12 +107,21 @@ TEST(QtTextConversion, AgreesWithOneCodePointAfterTheOther) {
             }
         }
     };
+    const QString plain = u"Es war einmal ein sch\u00f6ner Tag, "_qs;
+    std::vector<QString> texts;
+    // Each piece alone in plain text, at every place within a block of eight.
+    for (const QString& piece : pieces)
+        for (int shift = 0; shift < 9; ++shift) texts.push_back(plain.left(shift) + piece + plain);
+    // Random texts, every other piece plain.
     std::mt19937 random(5);
     for (int round = 0; round < 300; ++round) {
         QString s;
         const int count = static_cast<int>(random() % 40);
-        for (int i = 0; i < count; ++i) s += pieces[random() % pieces.size()];
-
+        for (int i = 0; i < count; ++i)
+            s += random() % 2 ? plain : pieces[random() % pieces.size()];
+        texts.push_back(s);
+    }
+    for (const QString& s : texts) {
         std::string lines, strict;
         const QString composed = s.normalized(QString::NormalizationForm_C);
         QString breaks = composed;
