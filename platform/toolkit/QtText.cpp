@@ -57,7 +57,7 @@ const std::array<unsigned char, 0x10000>& toWin1252Table() {
 std::size_t putAt(std::string& out, std::size_t at, std::string_view bytes) {
     if (at + bytes.size() > out.size())
         out.resize(std::max(at + bytes.size(), out.size() + out.size() / 4 + 16));
-    out.replace(at, bytes.size(), bytes);
+    std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
     return at + bytes.size();
 }
 

@@ -302,7 +302,8 @@ void TextArea::edit(qsizetype pos, qsizetype length, const QString& text) {
     double oldWidest = 0;
     for (qsizetype i = first; i <= last; ++i) oldWidest = std::max(oldWidest, lines_[i].width);
     if (win1252Valid_ && win1252Exact_) {
-        // Line k's characters stand k breaks of two bytes further on.
+        // A position on line k stands k bytes further on: each break before
+        // it is two bytes there.
         const auto at = [&](qsizetype p) { return static_cast<std::size_t>(p + lineOf(p)); };
         std::string bytes;
         if (appendWin1252Exactly(text, bytes))
