@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "FuzzTarget.h"
-#include "Utf8.h"
 #include "platform/text/Win1252.h"
 #include "speechlib/GermanNormalizer.h"
 #include "speechlib/TextChunker.h"
+#include "tests/support/Utf8.h"
 
 void vk::fuzz::testOneInput(const std::uint8_t* data, std::size_t size) {
     using speechlib::TextChunker;
@@ -16,7 +16,7 @@ void vk::fuzz::testOneInput(const std::uint8_t* data, std::size_t size) {
     std::string joined;
     while (auto chunk = chunker.next()) {
         check(!chunk->text.empty(), "an empty chunk");
-        check(validUtf8(chunk->text), "a chunk that is not UTF-8");
+        check(vk::testing::validUtf8(chunk->text), "a chunk that is not UTF-8");
         joined += chunk->text;
     }
     check(chunker.done() && !chunker.next(), "the chunker does not end");

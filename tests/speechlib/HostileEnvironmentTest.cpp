@@ -17,6 +17,7 @@
 
 #include "ChildProcess.h"
 #include "WavReader.h"
+#include "tests/support/Utf8.h"
 
 // Sanitizers reserve more address space than any memory limit allows.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -36,18 +37,6 @@ using namespace std::chrono_literals;
 
 bool onPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool validUtf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
 }
 
 std::string readRaw(const fs::path& file) {
@@ -177,7 +166,7 @@ TEST_F(HostileEnvironment, AFrozenSoundServerHoldsNoEntryPointUp) {
     EXPECT_EQ(step(noCapture.out, "init")->value, 0);
     EXPECT_LT(step(noCapture.out, "init")->ms, kInitWithoutServerBound);
     EXPECT_TRUE(noCapture.exitedWith(0)) << noCapture.status << "\n" << noCapture.err;
-    EXPECT_TRUE(validUtf8(noCapture.err));
+    EXPECT_TRUE(vk::testing::validUtf8(noCapture.err));
     ASSERT_TRUE(step(withCapture.out, "init")) << withCapture.out << withCapture.err;
     EXPECT_EQ(step(withCapture.out, "init")->value, 1);
     EXPECT_LT(step(withCapture.out, "init")->ms, kInitWithCaptureBound);
@@ -228,7 +217,7 @@ TEST_F(HostileEnvironment, WithoutASoundServerAlsaServesElseInitSaysWhy) {
         EXPECT_EQ(step(run.out, "init")->value, served ? 1 : 0);
         EXPECT_LT(step(run.out, "init")->ms, kInitWithoutServerBound);
         EXPECT_EQ(run.err.find("Tonausgabe") != std::string::npos, !served) << run.err;
-        EXPECT_TRUE(validUtf8(run.err));
+        EXPECT_TRUE(vk::testing::validUtf8(run.err));
         expectWithinBounds(run);
     }
 }
@@ -279,7 +268,7 @@ TEST_F(HostileEnvironment, ARefusedCaptureFileKeepsItsBytesAndInitSaysWhy) {
         EXPECT_EQ(step(run.out, "init").value_or(StepResult{1, 0}).value, 0) << run.out;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(wav_.string()), std::string::npos) << run.err;
-        EXPECT_TRUE(validUtf8(run.err));
+        EXPECT_TRUE(vk::testing::validUtf8(run.err));
         if (!fs::is_symlink(wav_)) {
             EXPECT_EQ(readRaw(wav_), before);
         }

@@ -7,6 +7,7 @@
 #include "platform/text/Win1252.h"
 #include "speechlib/GermanNormalizer.h"
 #include "speechlib/TextChunker.h"
+#include "tests/support/Utf8.h"
 
 namespace vk::speechlib {
 namespace {
@@ -120,18 +121,6 @@ TEST(TextChunker, PrefersPunctuationNearTheWantedSize) {
     EXPECT_FALSE(last->pauseAfter) << "a pause after the end";
 }
 
-bool validUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 // A text the normaliser allows no cut in is still cut at a bounded size: at
 // a blank where the window holds one, else between two characters, never
 // inside one. Only a little of it is converted ahead.
@@ -157,7 +146,7 @@ TEST(TextChunker, CutsATextWithoutCutPointsAtABoundedSize) {
             if (chunks.empty()) {
                 EXPECT_LE(chunker.converted(), 2 * TextChunker::kHardLimit);
             }
-            EXPECT_TRUE(validUtf8(chunk->text));
+            EXPECT_TRUE(vk::testing::validUtf8(chunk->text));
             chunks.push_back(std::move(chunk->text));
         }
         EXPECT_GE(chunks.size(), c.text.size() / TextChunker::kHardLimit);

@@ -21,6 +21,7 @@ add_dependencies(speechlib_probe Speech)
 vokarion_warnings(speechlib_probe)
 
 vokarion_test(speechlib_hostile_test HostileEnvironmentTest.cpp)
+target_include_directories(speechlib_hostile_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(speechlib_hostile_test PRIVATE
     SPEECH_PROBE_PATH="$<TARGET_FILE:speechlib_probe>")
 add_dependencies(speechlib_hostile_test speechlib_probe)
