@@ -2,9 +2,6 @@
 // run. sed gets LC_ALL=C, its fastest mode for plain bytes. (sed applies all
 // its expressions to one line before the next, ExpandKeywords one row to the
 // whole text before the next; on this text both give the same result.)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/TimedCommand.h"
 #include "platform/os/Clock.h"
 #include "speech/KeywordExpansion.h"
-
-extern char** environ;
 
 namespace {
 
@@ -89,23 +86,7 @@ double timeSed(const std::string& file) {
         args.push_back(std::string("s|") + row.keyword + "|" + sedReplacement(row.value) + "|g");
     }
     args.push_back(file);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, "sed", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double ms = millisecondsSince(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+    return vk::bench::timeCommand(std::move(args));
 }
 
 double best(std::vector<double> times) { return *std::min_element(times.begin(), times.end()); }

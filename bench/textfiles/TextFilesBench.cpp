@@ -4,9 +4,6 @@
 // (for the UTF-8 file it also decodes and composes it); then the same through
 // OpenTextFile into the real input field (Qt, offscreen), where the edit
 // control's own work dominates. Best of three runs each.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAbstractScrollArea>
@@ -20,12 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/TimedCommand.h"
 #include "ids/Ids.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "textfiles/TextFile.h"
 #include "textfiles/TextFiles.h"
-
-extern char** environ;
 
 namespace {
 
@@ -59,21 +55,7 @@ std::string makeFile(bool utf8) {
 }
 
 double timeTr(const fs::path& file) {
-    char tr[] = "tr", from[] = "\\r\\n\\000", to[] = "   ";
-    char* argv[] = {tr, from, to, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, file.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, "tr", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double ms = millisecondsSince(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+    return vk::bench::timeCommand({"tr", "\\r\\n\\000", "   "}, file.string());
 }
 
 template <class F>
