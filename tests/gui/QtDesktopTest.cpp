@@ -73,12 +73,7 @@ TEST_F(QtDesktop, EscapeStopsAndCtrlQQuitsFromEveryControlOnlyInTheActiveMainWin
     }
     EXPECT_EQ(toolkit.text(kField), "Hallo");
 
-    ASSERT_TRUE(toolkit.openWindow({kInfo, "Information", {300, 160}, kMain, WindowStyle::Dialog}));
-    ASSERT_TRUE(
-        toolkit.createControl(kInfo, {31, ControlKind::PushButton, {5, 129, 80, 25}, "OK"}));
-    QWidget* info = toolkit.windowWidget(kInfo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == info; }));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(openActiveInformationWindow());
     QTest::keyClick(widget(31), Qt::Key_Escape);
     QTest::keyClick(widget(31), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(drain().empty());

@@ -101,6 +101,18 @@ class QtToolkitTest : public ::testing::Test {
         drain();
     }
 
+    // The information window over the main window with its OK button (control
+    // 31), active, and nothing queued.
+    void openActiveInformationWindow() {
+        ASSERT_TRUE(
+            toolkit.openWindow({kInfo, "Information", {300, 160}, kMain, WindowStyle::Dialog}));
+        ASSERT_TRUE(
+            toolkit.createControl(kInfo, {31, ControlKind::PushButton, {5, 129, 80, 25}, "OK"}));
+        QWidget* info = toolkit.windowWidget(kInfo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == info; }));
+        drain();
+    }
+
     QWidget* top() { return toolkit.windowWidget(kMain); }
     QWidget* widget(int control) { return toolkit.controlWidget(control); }
     template <class W>

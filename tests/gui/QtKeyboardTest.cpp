@@ -98,12 +98,7 @@ TEST_F(QtShortcuts, ModifiedKeysReachTheFocusedControl) {
 }
 
 TEST_F(QtShortcuts, OnlyWhileTheMainWindowIsActive) {
-    ASSERT_TRUE(toolkit.openWindow({kInfo, "Information", {300, 160}, kMain, WindowStyle::Dialog}));
-    ASSERT_TRUE(
-        toolkit.createControl(kInfo, {31, ControlKind::PushButton, {5, 129, 80, 25}, "OK"}));
-    QWidget* info = toolkit.windowWidget(kInfo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == info; }));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(openActiveInformationWindow());
     QTest::keyClick(widget(31), Qt::Key_Return);
     QTest::keyClick(widget(31), Qt::Key_F5);
     // Even sent straight to the main window's field while the other one is active.
