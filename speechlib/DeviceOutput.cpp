@@ -45,12 +45,12 @@ std::size_t samplesFor(int ms, int sampleRate) {
 }  // namespace
 
 struct DeviceOutput::Line {
-    enum class State { kConnecting, kOpen, kGone };
+    enum class State { Connecting, Open, Gone };
 
     std::mutex mutex;
     std::condition_variable toDevice;  // samples, a flush or the end
     std::condition_variable toOwner;   // connected, room in the queue, gone, interrupt()
-    State state = State::kConnecting;
+    State state = State::Connecting;
     std::vector<short> queue;
     bool flush = false;
     bool close = false;                          // the owner lets go; nothing more is played
@@ -97,8 +97,8 @@ bool DeviceOutput::connect(const Cancelled& cancelled) {
     }
     std::unique_lock lock(line->mutex);
     line->toOwner.wait_for(lock, kConnectWait,
-                           [&] { return line->state != Line::State::kConnecting || cancelled(); });
-    if (line->state == Line::State::kOpen) {
+                           [&] { return line->state != Line::State::Connecting || cancelled(); });
+    if (line->state == Line::State::Open) {
         playedUntil_ = Clock::now();
         pending_ = false;
         return true;
@@ -125,7 +125,7 @@ void DeviceOutput::letGo() {
 bool DeviceOutput::begin(const Cancelled& cancelled) {
     if (const auto line = this->line()) {
         std::lock_guard lock(line->mutex);
-        if (line->state == Line::State::kOpen) return true;
+        if (line->state == Line::State::Open) return true;
     }
     // The server has gone, or the stream was let go while quiet: connect anew.
     letGo();
@@ -138,7 +138,7 @@ bool DeviceOutput::write(const short* samples, std::size_t count, const Cancelle
     const std::size_t room = std::max(samplesFor(kQueueMs, sampleRate_), kBlock);
     std::unique_lock lock(line->mutex);
     for (;;) {
-        if (line->state != Line::State::kOpen) {
+        if (line->state != Line::State::Open) {
             lock.unlock();
             letGo();
             return false;
@@ -175,7 +175,7 @@ void DeviceOutput::end(bool interrupted) {
     const std::shared_ptr<Line> line = this->line();
     if (!line) return;
     std::lock_guard lock(line->mutex);
-    if (line->state != Line::State::kOpen) return;
+    if (line->state != Line::State::Open) return;
     line->queue.insert(line->queue.end(), samplesFor(kQueueMs, sampleRate_), 0);
     line->toDevice.notify_one();
 }
@@ -218,11 +218,11 @@ void DeviceOutput::runDevice(const std::shared_ptr<Line>& line, int sampleRate) 
         device.reset();
     }
     std::unique_lock lock(line->mutex);
-    line->state = device && !line->close ? State::kOpen : State::kGone;
+    line->state = device && !line->close ? State::Open : State::Gone;
     line->toOwner.notify_all();
     try {
         std::vector<short> block;
-        while (line->state == State::kOpen) {
+        while (line->state == State::Open) {
             line->toDevice.wait(lock,
                                 [&] { return line->close || line->flush || !line->queue.empty(); });
             if (line->close) break;
@@ -244,13 +244,13 @@ void DeviceOutput::runDevice(const std::shared_ptr<Line>& line, int sampleRate) 
                 written = device->write(block.data(), block.size());
             lock.lock();
             line->busySince.reset();
-            if (!written) line->state = State::kGone;
+            if (!written) line->state = State::Gone;
             line->toOwner.notify_all();
         }
     } catch (...) {
         if (!lock.owns_lock()) lock.lock();
     }
-    line->state = State::kGone;
+    line->state = State::Gone;
     lock.unlock();
     device.reset();
     lock.lock();

@@ -31,20 +31,20 @@ void TextChunker::convert(std::size_t bytes) {
 TextChunker::Boundary TextChunker::boundaryAt(std::size_t cut) const {
     std::size_t i = cut;
     while (i > 0 && isBlank(window_[i - 1])) {
-        if (window_[i - 1] == '\n' || window_[i - 1] == '\r') return Boundary::kSentence;
+        if (window_[i - 1] == '\n' || window_[i - 1] == '\r') return Boundary::Sentence;
         --i;
     }
-    if (i == 0) return Boundary::kWords;
+    if (i == 0) return Boundary::Words;
     switch (window_[i - 1]) {
         case '.':
         case '!':
         case '?':
-        case ':': return Boundary::kSentence;
+        case ':': return Boundary::Sentence;
         case ',':
         case ';':
         case ')':
-        case '"': return Boundary::kClause;
-        default: return Boundary::kWords;
+        case '"': return Boundary::Clause;
+        default: return Boundary::Words;
     }
 }
 
@@ -55,7 +55,7 @@ std::optional<std::size_t> TextChunker::chooseCut() const {
     // Cuts near the end of what is converted may only look safe.
     const std::size_t trusted = all ? window_.size() : window_.size() - kLookahead;
     std::optional<std::size_t> best;
-    Boundary bestBoundary = Boundary::kWords;
+    Boundary bestBoundary = Boundary::Words;
     for (std::size_t cut = std::max(normalizerCutPoint(window_, target_), target_); cut <= trusted;
          cut = std::max(normalizerCutPoint(window_, cut + 1), cut + 1)) {
         if (cut >= window_.size()) return best ? best : std::optional(window_.size());
@@ -64,7 +64,7 @@ std::optional<std::size_t> TextChunker::chooseCut() const {
             best = cut;
             bestBoundary = boundary;
         }
-        if (boundary == Boundary::kSentence || cut >= searchReach(target_)) break;
+        if (boundary == Boundary::Sentence || cut >= searchReach(target_)) break;
     }
     return best;
 }
@@ -104,7 +104,7 @@ std::optional<TextChunk> TextChunker::next() {
             if (cut > kHardLimit) cut = forcedCut();
         }
         TextChunk chunk{normalizeGerman(std::string_view(window_).substr(0, cut)), false};
-        chunk.pauseAfter = cut < window_.size() && boundaryAt(cut) != Boundary::kWords;
+        chunk.pauseAfter = cut < window_.size() && boundaryAt(cut) != Boundary::Words;
         window_.erase(0, cut);
         target_ = std::min(target_ * 4, kLargestChunk);
         if (!chunk.text.empty()) {

@@ -45,7 +45,7 @@ class TextChunker {
     std::size_t converted() const { return converted_; }
 
   private:
-    enum class Boundary { kWords, kClause, kSentence };
+    enum class Boundary { Words, Clause, Sentence };
 
     void convert(std::size_t bytes);
     std::optional<std::size_t> chooseCut() const;

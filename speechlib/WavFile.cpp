@@ -95,7 +95,7 @@ bool isOurs(const Format& f, int sampleRate) {
 WavCheck checkWav(std::uint64_t fileSize, const ReadAt& read, int sampleRate) {
     WavCheck check;
     if (fileSize == 0) {
-        check.verdict = WavVerdict::kEmpty;
+        check.verdict = WavVerdict::Empty;
         return check;
     }
     std::array<unsigned char, 12> riff{};
@@ -131,17 +131,17 @@ WavCheck checkWav(std::uint64_t fileSize, const ReadAt& read, int sampleRate) {
                 unsigned char after[8];
                 if (next + 8 <= fileSize && read(next, after, sizeof after) && isChunkId(after) &&
                     next + 8 + le32(after + 4) <= fileSize) {
-                    check.verdict = WavVerdict::kDataNotLast;
+                    check.verdict = WavVerdict::DataNotLast;
                     return check;
                 }
             }
             if (!isOurs(format, sampleRate)) {
-                check.verdict = WavVerdict::kOtherFormat;
+                check.verdict = WavVerdict::OtherFormat;
                 check.format = describe(format);
             } else if (check.dataBytes % 2 != 0) {
-                check.verdict = WavVerdict::kHalfSample;
+                check.verdict = WavVerdict::HalfSample;
             } else {
-                check.verdict = WavVerdict::kAppendable;
+                check.verdict = WavVerdict::Appendable;
             }
             return check;
         }
@@ -149,7 +149,7 @@ WavCheck checkWav(std::uint64_t fileSize, const ReadAt& read, int sampleRate) {
     }
     // No data chunk: a format of its own, or a file cut short.
     if (haveFormat && !isOurs(format, sampleRate)) {
-        check.verdict = WavVerdict::kOtherFormat;
+        check.verdict = WavVerdict::OtherFormat;
         check.format = describe(format);
     }
     return check;

@@ -14,22 +14,22 @@ namespace vk::speechlib {
 constexpr std::size_t kWavHeaderSize = 44;
 
 enum class WavVerdict {
-    kAppendable,   // our format, data chunk last
-    kEmpty,        // no byte at all: a new file
-    kNotWav,       // no RIFF/WAVE file, or one without format or data chunk
-    kOtherFormat,  // a WAV file of another sound format
-    kDataNotLast,  // chunks follow the samples
-    kHalfSample,   // the samples end inside a sample
+    Appendable,   // our format, data chunk last
+    Empty,        // no byte at all: a new file
+    NotWav,       // no RIFF/WAVE file, or one without format or data chunk
+    OtherFormat,  // a WAV file of another sound format
+    DataNotLast,  // chunks follow the samples
+    HalfSample,   // the samples end inside a sample
 };
 
 struct WavCheck {
-    WavVerdict verdict = WavVerdict::kNotWav;
+    WavVerdict verdict = WavVerdict::NotWav;
     std::uint64_t dataSizeAt = 0;  // offset of the data chunk's size field
     std::uint64_t dataStart = 0;   // offset of the first sample
     // Bytes of samples in the file: to its end, whatever the header states (a
     // writer killed before it set the sizes leaves them too small).
     std::uint64_t dataBytes = 0;
-    std::string format;  // kOtherFormat: the file's format, in words (Windows-1252)
+    std::string format;  // OtherFormat: the file's format, in words (Windows-1252)
 };
 
 // Reads `size` bytes at `offset` into `into`; false when the file has fewer.

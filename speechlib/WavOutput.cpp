@@ -43,16 +43,16 @@ std::string openProblem(int error) {
 
 std::string verdictProblem(const WavCheck& check, int sampleRate) {
     switch (check.verdict) {
-        case WavVerdict::kOtherFormat:
+        case WavVerdict::OtherFormat:
             return "ist eine WAV-Datei in anderem Format (" + check.format +
                    ") als dem der Sprachausgabe (PCM, 16 Bit, mono, " + std::to_string(sampleRate) +
                    " Hz)" + kUnchanged;
-        case WavVerdict::kDataNotLast:
+        case WavVerdict::DataNotLast:
             return std::string(
                        "ist eine WAV-Datei mit weiteren Abschnitten hinter den Tondaten; an "
                        "sie l\xE4sst sich nichts anh\xE4ngen") +
                    kUnchanged;
-        case WavVerdict::kHalfSample:
+        case WavVerdict::HalfSample:
             return std::string(
                        "ist eine WAV-Datei, deren Tondaten mitten in einem Abtastwert enden") +
                    kUnchanged;
@@ -110,7 +110,7 @@ bool WavOutput::fail(std::string problem) {
 }
 
 bool WavOutput::prepare() {
-    const bool usable = open(Lock::kTry, [] { return false; });
+    const bool usable = open(Lock::Try, [] { return false; });
     close();
     return usable;
 }
@@ -143,7 +143,7 @@ bool WavOutput::open(Lock lock, const Cancelled& cancelled) {
             continue;
         } else if (errno != EWOULDBLOCK) {
             return fail("l\xE4sst sich nicht sperren.");
-        } else if (lock == Lock::kTry) {
+        } else if (lock == Lock::Try) {
             break;  // another process writes: enough to look at the file
         } else if (cancelled()) {
             close();
@@ -165,7 +165,7 @@ bool WavOutput::takeUp(bool locked) {
             return readAllAt(fd, into, size, offset);
         },
         sampleRate_);
-    if (check.verdict == WavVerdict::kEmpty) {
+    if (check.verdict == WavVerdict::Empty) {
         dataSizeAt_ = kHeaderSize - 4;
         dataStart_ = kHeaderSize;
         dataBytes_ = 0;
@@ -174,7 +174,7 @@ bool WavOutput::takeUp(bool locked) {
             if (!writeAllAt(fd_, header.data(), header.size(), 0))
                 return fail("l\xE4sst sich nicht beschreiben.");
         }
-    } else if (check.verdict == WavVerdict::kAppendable) {
+    } else if (check.verdict == WavVerdict::Appendable) {
         dataSizeAt_ = check.dataSizeAt;
         dataStart_ = check.dataStart;
         dataBytes_ = check.dataBytes;
@@ -192,7 +192,7 @@ bool WavOutput::takeUp(bool locked) {
 bool WavOutput::begin(const Cancelled& cancelled) {
     // Opened anew for each output: another process may have appended since,
     // or the file may have been replaced.
-    if (!open(Lock::kWait, cancelled)) return false;
+    if (!open(Lock::Wait, cancelled)) return false;
     firstWrite_ = true;
     if (dataBytes_ > maxDataBytes_) return fail("ist voll: mehr fasst eine WAV-Datei nicht.");
     // A file whose writer was killed before it set the sizes states them now.

@@ -42,7 +42,7 @@ class WavOutput : public AudioOutput {
     void release() override {}
 
   private:
-    enum class Lock { kWait, kTry };
+    enum class Lock { Wait, Try };
     bool open(Lock lock, const Cancelled& cancelled);
     bool takeUp(bool locked);
     bool flush();

@@ -12,7 +12,7 @@ namespace vk::textfiles {
 namespace {
 
 // Both dialogs alike: the home folder each time, one filter for text files.
-toolkit::FileDialogSpec DialogSpec() {
+toolkit::FileDialogSetup DialogSpec() {
     return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
 }
 

@@ -212,7 +212,7 @@ class GermanFileColumns : public QIdentityProxyModel {
 // translations and keeps the settings below on every desktop.
 class FileDialog : public QFileDialog {
   public:
-    FileDialog(QWidget* parent, const FileDialogSpec& setup, bool save) : QFileDialog(parent) {
+    FileDialog(QWidget* parent, const FileDialogSetup& setup, bool save) : QFileDialog(parent) {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
         setWindowTitle(fromWin1252(setup.title));
@@ -246,7 +246,7 @@ class FileDialog : public QFileDialog {
     }
 };
 
-std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSpec& setup, bool save) {
+std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSetup& setup, bool save) {
     FileDialog dialog(parent, setup, save);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
@@ -656,7 +656,7 @@ bool QtToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
 
 // --- Windows
 
-bool QtToolkit::openWindow(const WindowSpec& layout) {
+bool QtToolkit::openWindow(const WindowSetup& layout) {
     if (!impl_->app || impl_->window(layout.id)) return false;
     QWidget* owner = nullptr;
     if (Impl::Window* o = impl_->window(layout.owner)) owner = o->top;
@@ -768,7 +768,7 @@ int QtToolkit::menuBarHeight() {
 
 // --- Controls
 
-bool QtToolkit::createControl(int window, const ControlSpec& layout) {
+bool QtToolkit::createControl(int window, const ControlSetup& layout) {
     Impl::Window* w = impl_->window(window);
     if (!w || impl_->controls.count(layout.id) || impl_->statusBars.count(layout.id)) return false;
     Impl* impl = impl_.get();
@@ -1183,13 +1183,13 @@ void QtToolkit::messageBox(int owner, const std::string& caption, const std::str
 
 // --- File dialogs
 
-std::filesystem::path QtToolkit::openFileDialog(int owner, const FileDialogSpec& setup) {
+std::filesystem::path QtToolkit::openFileDialog(int owner, const FileDialogSetup& setup) {
     if (!impl_->app) return {};
     Impl::Window* w = impl_->window(owner);
     return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, false);
 }
 
-std::filesystem::path QtToolkit::saveFileDialog(int owner, const FileDialogSpec& setup) {
+std::filesystem::path QtToolkit::saveFileDialog(int owner, const FileDialogSetup& setup) {
     if (!impl_->app) return {};
     Impl::Window* w = impl_->window(owner);
     return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, true);

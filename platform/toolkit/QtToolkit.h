@@ -31,14 +31,14 @@ class QtToolkit final : public Toolkit {
     bool addDoubleSizeImage(int id, const image::RgbImage& picture) override;
     bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
 
-    bool openWindow(const WindowSpec& layout) override;
+    bool openWindow(const WindowSetup& layout) override;
     void closeWindow(int window) override;
     void setWindowIcon(int window, std::span<const std::uint8_t> icoData) override;
     Size clientSize(int window) override;
     void setMinimumClientSize(int window, Size size) override;
     int menuBarHeight() override;
 
-    bool createControl(int window, const ControlSpec& layout) override;
+    bool createControl(int window, const ControlSetup& layout) override;
     Rect geometry(int control) override;
     void setGeometry(int control, Rect rect) override;
     const std::string& text(int control) override;
@@ -82,8 +82,8 @@ class QtToolkit final : public Toolkit {
     void messageBox(int owner, const std::string& caption, const std::string& text,
                     MessageIcon icon) override;
 
-    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& setup) override;
-    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& setup) override;
+    std::filesystem::path openFileDialog(int owner, const FileDialogSetup& setup) override;
+    std::filesystem::path saveFileDialog(int owner, const FileDialogSetup& setup) override;
 
     Event waitEvent() override;
 

@@ -235,7 +235,7 @@ bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData
     return true;
 }
 
-bool ScriptedToolkit::openWindow(const WindowSpec& layout) {
+bool ScriptedToolkit::openWindow(const WindowSetup& layout) {
     record("openWindow " + num(layout.id));
     if (failOpenWindow || window(layout.id)) return false;
     Window w;
@@ -289,7 +289,7 @@ void ScriptedToolkit::setMinimumClientSize(int id, Size size) {
     if (w->layout.style == WindowStyle::Main) raised.push_back({EventKind::Size, id, 0, {}});
 }
 
-bool ScriptedToolkit::createControl(int id, const ControlSpec& layout) {
+bool ScriptedToolkit::createControl(int id, const ControlSetup& layout) {
     record("createControl " + num(layout.id));
     if (!window(id) || controls.count(layout.id) || statusBars.count(layout.id)) return false;
     Control c;
@@ -599,7 +599,7 @@ void ScriptedToolkit::messageBox(int owner, const std::string& caption, const st
 }
 
 std::filesystem::path ScriptedToolkit::fileDialog(bool save, int owner,
-                                                  const FileDialogSpec& setup) {
+                                                  const FileDialogSetup& setup) {
     record(save ? "saveFileDialog" : "openFileDialog");
     fileDialogs.push_back({save, owner, setup});
     if (onFileDialog) onFileDialog(fileDialogs.back());
@@ -609,11 +609,11 @@ std::filesystem::path ScriptedToolkit::fileDialog(bool save, int owner,
     return answer;
 }
 
-std::filesystem::path ScriptedToolkit::openFileDialog(int owner, const FileDialogSpec& setup) {
+std::filesystem::path ScriptedToolkit::openFileDialog(int owner, const FileDialogSetup& setup) {
     return fileDialog(false, owner, setup);
 }
 
-std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialogSpec& setup) {
+std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialogSetup& setup) {
     return fileDialog(true, owner, setup);
 }
 

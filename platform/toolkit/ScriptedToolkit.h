@@ -18,7 +18,7 @@ namespace vk::toolkit {
 class ScriptedToolkit final : public Toolkit {
   public:
     struct Window {
-        WindowSpec layout;
+        WindowSetup layout;
         Size clientSize;  // below the menu bar
         Size minimumClientSize;
         bool hasIcon = false;
@@ -28,7 +28,7 @@ class ScriptedToolkit final : public Toolkit {
     };
     struct Control {
         int window = 0;
-        ControlSpec layout;
+        ControlSetup layout;
         Rect rect;
         std::string text;
         bool enabled = true;
@@ -111,7 +111,7 @@ class ScriptedToolkit final : public Toolkit {
     struct FileDialog {
         bool save = false;
         int owner = 0;
-        FileDialogSpec setup;
+        FileDialogSetup setup;
     };
     std::vector<FileDialog> fileDialogs;
     std::deque<std::filesystem::path> fileDialogAnswers;
@@ -154,13 +154,13 @@ class ScriptedToolkit final : public Toolkit {
     bool addImage(int id, const image::RgbImage& picture) override;
     bool addDoubleSizeImage(int id, const image::RgbImage& picture) override;
     bool addIconImage(int id, std::span<const std::uint8_t> icoData) override;
-    bool openWindow(const WindowSpec& layout) override;
+    bool openWindow(const WindowSetup& layout) override;
     void closeWindow(int window) override;
     void setWindowIcon(int window, std::span<const std::uint8_t> icoData) override;
     Size clientSize(int window) override;
     void setMinimumClientSize(int window, Size size) override;
     int menuBarHeight() override { return menuBarHeightValue; }
-    bool createControl(int window, const ControlSpec& layout) override;
+    bool createControl(int window, const ControlSetup& layout) override;
     Rect geometry(int control) override;
     void setGeometry(int control, Rect rect) override;
     const std::string& text(int control) override;
@@ -197,12 +197,12 @@ class ScriptedToolkit final : public Toolkit {
     void acceptControlDrops(int control, DropKind kind) override;
     void messageBox(int owner, const std::string& caption, const std::string& text,
                     MessageIcon icon) override;
-    std::filesystem::path openFileDialog(int owner, const FileDialogSpec& setup) override;
-    std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& setup) override;
+    std::filesystem::path openFileDialog(int owner, const FileDialogSetup& setup) override;
+    std::filesystem::path saveFileDialog(int owner, const FileDialogSetup& setup) override;
     Event waitEvent() override;
 
   private:
-    std::filesystem::path fileDialog(bool save, int owner, const FileDialogSpec& setup);
+    std::filesystem::path fileDialog(bool save, int owner, const FileDialogSetup& setup);
     void record(std::string call);
     Control& control(int id);
     // The control when it exists and is of that kind, else nullptr.

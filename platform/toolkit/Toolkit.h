@@ -56,7 +56,7 @@ enum class WindowStyle {
     Dialog,  // title bar with system menu and close only; fixed size
 };
 
-struct WindowSpec {
+struct WindowSetup {
     int id = 0;
     std::string title;
     Size clientSize;  // the client area, menu bar included
@@ -73,7 +73,7 @@ enum class ControlKind {
     PushButton,    // plain push button with a text
 };
 
-struct ControlSpec {
+struct ControlSetup {
     int id = 0;
     ControlKind kind = ControlKind::Label;
     Rect rect;         // relative to the client area below the menu bar
@@ -101,7 +101,7 @@ enum class MessageIcon { Error, Information };
 enum class EditCommand { Cut, Copy, Paste, SelectAll };
 
 // A modal open-file or save-file dialog.
-struct FileDialogSpec {
+struct FileDialogSetup {
     std::string title;             // Windows-1252
     std::filesystem::path folder;  // where it starts; the file name box starts empty
     std::string filterLabel;       // the one file-type filter, selected: "Textdatei (*.txt)"
@@ -134,7 +134,7 @@ class Toolkit {
     virtual bool addIconImage(int id, std::span<const std::uint8_t> icoData) = 0;
 
     // Windows. A window opens centred on the whole screen and is shown at once.
-    virtual bool openWindow(const WindowSpec& layout) = 0;
+    virtual bool openWindow(const WindowSetup& layout) = 0;
     virtual void closeWindow(int window) = 0;
     virtual void setWindowIcon(int window, std::span<const std::uint8_t> icoData) = 0;
     // The client area below the menu bar (status bar included).
@@ -145,7 +145,7 @@ class Toolkit {
     virtual int menuBarHeight() = 0;
 
     // Controls.
-    virtual bool createControl(int window, const ControlSpec& layout) = 0;
+    virtual bool createControl(int window, const ControlSetup& layout) = 0;
     virtual Rect geometry(int control) = 0;
     virtual void setGeometry(int control, Rect rect) = 0;
     // An input field gives CR LF line breaks. The text is held by the toolkit,
@@ -221,8 +221,8 @@ class Toolkit {
     // that does not exist, the save dialog asks nothing before naming an
     // existing file; neither adds an extension nor changes the working folder.
     // The full native path of the chosen file, or an empty path when cancelled.
-    virtual std::filesystem::path openFileDialog(int owner, const FileDialogSpec& setup) = 0;
-    virtual std::filesystem::path saveFileDialog(int owner, const FileDialogSpec& setup) = 0;
+    virtual std::filesystem::path openFileDialog(int owner, const FileDialogSetup& setup) = 0;
+    virtual std::filesystem::path saveFileDialog(int owner, const FileDialogSetup& setup) = 0;
 
     // Blocks until the next event of any window of the program.
     virtual Event waitEvent() = 0;

@@ -33,7 +33,7 @@ void put32(std::string& bytes, std::uint64_t at, std::uint64_t value) {
 void vk::fuzz::testOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     const WavCheck first = checked(bytes);
-    if (first.verdict != WavVerdict::kAppendable) return;
+    if (first.verdict != WavVerdict::Appendable) return;
     check(first.dataSizeAt >= 12 && first.dataSizeAt + 4 <= first.dataStart,
           "size field out of place");
     check(first.dataStart + first.dataBytes == bytes.size(), "samples do not reach the end");
@@ -44,7 +44,7 @@ void vk::fuzz::testOneInput(const std::uint8_t* data, std::size_t size) {
     put32(bytes, 4, bytes.size() - 8);
     put32(bytes, first.dataSizeAt, first.dataBytes + 6);
     const WavCheck again = checked(bytes);
-    check(again.verdict == WavVerdict::kAppendable, "an appended file is no longer appendable");
+    check(again.verdict == WavVerdict::Appendable, "an appended file is no longer appendable");
     check(again.dataStart == first.dataStart && again.dataBytes == first.dataBytes + 6,
           "appended samples not where they were written");
 }

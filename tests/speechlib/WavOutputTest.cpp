@@ -206,7 +206,7 @@ TEST_F(WavOutputTest, AppendsOnlyToOurFormatAndLeavesEveryOtherFileAlone) {
                          le32(static_cast<std::uint32_t>(before.dataBytes + appended.size())));
         EXPECT_EQ(after.substr(0, c.bytes.size()), expected);
         const WavCheck now = check(after);
-        EXPECT_EQ(now.verdict, WavVerdict::kAppendable);
+        EXPECT_EQ(now.verdict, WavVerdict::Appendable);
         EXPECT_EQ(now.dataBytes, before.dataBytes + appended.size());
     }
 }

@@ -37,9 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using toolkit::EventKind;
-using toolkit::FileDialogSpec;
+using toolkit::FileDialogSetup;
 
-const FileDialogSpec kSpec = {"Vokarion", {}, "Textdatei (*.txt)", "*.txt"};
+const FileDialogSetup kSpec = {"Vokarion", {}, "Textdatei (*.txt)", "*.txt"};
 
 class QtTextFilesTest : public ::testing::Test {
   protected:
@@ -99,7 +99,7 @@ class QtTextFilesTest : public ::testing::Test {
     }
 
     fs::path dir;
-    FileDialogSpec setup;
+    FileDialogSetup setup;
     int argc = 1;
     char arg0[16] = "vokarion-test";
     char* argv[2] = {arg0, nullptr};

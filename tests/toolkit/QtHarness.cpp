@@ -212,7 +212,7 @@ class QtHarness final : public Harness {
         return shown;
     }
 
-    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& setup,
+    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSetup& setup,
                                      const std::filesystem::path& answer) override {
         Poll poll([&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

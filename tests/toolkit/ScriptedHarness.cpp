@@ -52,7 +52,7 @@ class ScriptedHarness final : public Harness {
         return {box.owner, box.caption, box.text, box.icon};
     }
 
-    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& setup,
+    std::filesystem::path chooseFile(bool save, int owner, const FileDialogSetup& setup,
                                      const std::filesystem::path& answer) override {
         if (!answer.empty()) tk_.fileDialogAnswers.push_back(answer);
         return save ? tk_.saveFileDialog(owner, setup) : tk_.openFileDialog(owner, setup);

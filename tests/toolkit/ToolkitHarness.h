@@ -56,7 +56,7 @@ class Harness {
 
     // Shows a file dialog and gives it `answer` as the user would type it
     // into its name box and press Enter; an empty answer cancels it.
-    virtual std::filesystem::path chooseFile(bool save, int owner, const FileDialogSpec& setup,
+    virtual std::filesystem::path chooseFile(bool save, int owner, const FileDialogSetup& setup,
                                              const std::filesystem::path& answer) = 0;
 
     // What the status bar's fields show: their widths and a field's text.
