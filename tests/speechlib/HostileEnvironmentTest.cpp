@@ -58,9 +58,12 @@ class PrivateSoundServer {
                 "module-native-protocol-unix socket=" + (folder / "native").string() +
                     " auth-anonymous=1",
                 "-L", "module-null-sink sink_name=vokarion_private", "-L", "module-always-sink"},
+            // No bus: on one, the server would claim org.PulseAudio1 and end at
+            // start when another server (the tests', the desktop's) holds it.
             EnvChanges{{"PULSE_RUNTIME_PATH", folder_.string()},
                        {"XDG_RUNTIME_DIR", folder_.string()},
-                       {"HOME", folder_.string()}});
+                       {"HOME", folder_.string()},
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}});
         for (int i = 0; i < 100 && !answers(); ++i) std::this_thread::sleep_for(50ms);
     }
     PrivateSoundServer(const PrivateSoundServer&) = delete;
