@@ -21,7 +21,12 @@ start_xvfb() {
   fi
   export DISPLAY=":$n"
   for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if xdpyinfo >/dev/null 2>&1; then
+      # Keys typed by the tests (umlauts, a dead key, compose) in the keymap
+      # from the start: xdotool then never remaps a key while a program reads.
+      python3 "$(dirname "${BASH_SOURCE[0]}")/xvfb-keys.py" || return 1
+      return 0
+    fi
     sleep 0.05
   done
   echo "Xvfb on $DISPLAY does not answer:" >&2; cat "$dir/xvfb.log" >&2

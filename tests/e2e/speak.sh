@@ -16,8 +16,7 @@ welcome=$samples
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 100)) $((Y + 100)) click 1
 sentence="Heute ist der %DATUM%, schön."
-# xdotool puts an umlaut on a spare key for a moment; typed faster than the
-# program takes that key-map change, the umlaut would be lost.
+# The umlaut is on a key of the test display's keymap (scripts/xvfb-keys.py).
 LC_ALL=C.UTF-8 xdotool type --delay 60 "$sentence"
 e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' input)\" = \"'$sentence'\" ]" ||
     fail "typed text reads $(atspi input)"
