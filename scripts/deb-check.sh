@@ -64,7 +64,7 @@ inside 'apt-get update -qq && apt-get install -y -qq /srv/deb-check/vokarion.deb
 inside 'dpkg -L vokarion' >"$root/srv/deb-check/files"
 
 # The menu entry starts what is installed, with its icon there.
-inside 'grep -qx "Exec=vokarion" /usr/share/applications/vokarion.desktop && command -v vokarion' ||
+inside 'grep -qx "Exec=vokarion" /usr/share/applications/io.github.vokarion.vokarion.desktop && command -v vokarion' ||
     fail "no menu entry that starts the program"
 inside 'test -f /usr/share/icons/hicolor/48x48/apps/vokarion.png &&
         test -f /usr/share/icons/hicolor/scalable/apps/vokarion.svg' || fail "icons missing"

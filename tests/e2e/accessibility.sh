@@ -38,7 +38,7 @@ e2e_start "$program"
 # The desktop entry's StartupWMClass finds the window.
 xprop -id "$window" WM_CLASS | grep -q '= "vokarion", "vokarion"$' ||
     fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
-grep -qx 'StartupWMClass=vokarion' "$(dirname "$0")/../../packaging/vokarion.desktop" ||
+grep -qx 'StartupWMClass=vokarion' "$(dirname "$0")/../../packaging/io.github.vokarion.vokarion.desktop" ||
     fail "the desktop entry names another window class"
 
 # The tree as Orca sees it (printed for the record).
