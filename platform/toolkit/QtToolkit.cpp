@@ -38,6 +38,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/image/IconFile.h"
 #include "platform/text/Win1252.h"
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtText.h"
@@ -253,26 +254,6 @@ std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSetup& setu
     if (files.isEmpty()) return {};
     // The native bytes of the name (UTF-8 here), never through Windows-1252.
     return std::filesystem::path(QFile::encodeName(files.first()).toStdString());
-}
-
-// The colour depth of image `index` of an icon file, from the bitmap header
-// (or 32 for an embedded PNG), since the decoded images no longer tell a
-// 256-colour picture from a 32-bit one.
-int icoBitCount(std::span<const std::uint8_t> data, int index) {
-    auto le16 = [&](std::size_t at) { return data[at] | data[at + 1] << 8; };
-    auto le32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(le16(at)) | static_cast<std::uint32_t>(le16(at + 2))
-                                                          << 16;
-    };
-    std::size_t entry = 6 + 16 * static_cast<std::size_t>(index);
-    if (data.size() < entry + 16) return 0;
-    int bits = le16(entry + 6);
-    std::size_t offset = le32(entry + 12);
-    if (offset + 16 <= data.size()) {
-        if (data[offset] == 0x89 && data[offset + 1] == 'P') return 32;
-        if (le32(offset) >= 40 && le16(offset + 14) != 0) bits = le16(offset + 14);
-    }
-    return bits;
 }
 
 // Centres the window with its frame on the whole screen.
@@ -640,12 +621,16 @@ bool QtToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ico");
     Impl::Image image;
+    // The decoded images no longer tell a 256-colour picture from a 32-bit one.
+    const image::IconFile file = image::readIconFile(icoData);
     int count = reader.imageCount();
     for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
         QImage frame = reader.read();
         if (frame.isNull()) continue;
         image.frames.push_back(frame);
-        image.bits.push_back(icoBitCount(icoData, i));
+        image.bits.push_back(static_cast<std::size_t>(i) < file.images.size()
+                                 ? image::colourDepth(file.images[i])
+                                 : 0);
         if (image.pixmap.isNull() || frame.width() > image.pixmap.width())
             image.pixmap = QPixmap::fromImage(frame);
     }

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/image/IconFile.h"
+
 namespace vk::toolkit {
 
 namespace {
@@ -23,27 +25,6 @@ std::string crlfLines(const std::string& text) {
         }
     }
     return out;
-}
-
-// An icon file's directory: reserved 0, type 1, at least one image, every
-// image inside the data. What does not pass is no icon to Qt either.
-bool looksLikeIcon(std::span<const std::uint8_t> data) {
-    auto le16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(data[at] | data[at + 1] << 8);
-    };
-    auto le32 = [&](std::size_t at) { return le16(at) | le16(at + 2) << 16; };
-    if (data.size() < 6 || le16(0) != 0 || le16(2) != 1 || le16(4) == 0) return false;
-    std::size_t count = le16(4);
-    if (data.size() < 6 + 16 * count) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t entry = 6 + 16 * i;
-        std::size_t bytes = le32(entry + 8);
-        std::size_t offset = le32(entry + 12);
-        if (bytes == 0 || offset < 6 + 16 * count || offset > data.size() ||
-            bytes > data.size() - offset)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -230,7 +211,8 @@ bool ScriptedToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture)
 
 bool ScriptedToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
     record("addIconImage " + num(id));
-    if (!looksLikeIcon(icoData)) return false;
+    // What is no icon file to this reader is none to Qt either.
+    if (!image::readIconFile(icoData).wellFormed) return false;
     iconImages[id] = icoData.size();
     return true;
 }
@@ -268,7 +250,7 @@ void ScriptedToolkit::closeWindow(int id) {
 
 void ScriptedToolkit::setWindowIcon(int id, std::span<const std::uint8_t> icoData) {
     record("setWindowIcon " + num(id));
-    if (Window* w = window(id); w && looksLikeIcon(icoData)) w->hasIcon = true;
+    if (Window* w = window(id); w && image::readIconFile(icoData).wellFormed) w->hasIcon = true;
 }
 
 Size ScriptedToolkit::clientSize(int id) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/IconFile.h"
 #include "resources/Resources.h"
 
 // The icon files the program carries, read by their headers: an ICONDIR of 6 bytes, then one
-// 16-byte ICONDIRENTRY per image pointing at a BMP (BITMAPINFOHEADER) or PNG body.
+// 16-byte ICONDIRENTRY per image pointing at a BMP (BITMAPINFOHEADER) or PNG body. And the
+// reader of that structure on files that are not whole.
 namespace vk::resources {
 namespace {
 
@@ -19,17 +21,6 @@ struct Image {
     int size;  // square
     int bits;
 };
-
-std::uint32_t le(std::span<const std::uint8_t> d, std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[at + i];
-    return v;
-}
-
-std::uint32_t be32(std::span<const std::uint8_t> d, std::size_t at) {
-    return std::uint32_t{d[at]} << 24 | std::uint32_t{d[at + 1]} << 16 |
-           std::uint32_t{d[at + 2]} << 8 | d[at + 3];
-}
 
 // Alpha of a 32-bit BMP body's pixel; rows are stored bottom-up as BGRA.
 int alphaAt(std::span<const std::uint8_t> body, int size, int x, int y) {
@@ -39,48 +30,47 @@ int alphaAt(std::span<const std::uint8_t> body, int size, int x, int y) {
 void checkIcon(const char* name, std::span<const std::uint8_t> ico,
                const std::vector<Image>& expected) {
     SCOPED_TRACE(name);
-    ASSERT_GE(ico.size(), 6u);
-    EXPECT_EQ(le(ico, 0, 2), 0u);  // reserved
-    EXPECT_EQ(le(ico, 2, 2), 1u);  // 1 = icon, 2 = cursor
-    const std::size_t count = le(ico, 4, 2);
-    ASSERT_EQ(count, expected.size());
-    ASSERT_GE(ico.size(), 6 + 16 * count);
+    const image::IconFile file = image::readIconFile(ico);
+    EXPECT_EQ(file.reserved, 0);
+    EXPECT_EQ(file.type, 1);  // 1 = icon, 2 = cursor
+    ASSERT_EQ(static_cast<std::size_t>(file.count), expected.size());
+    ASSERT_EQ(file.images.size(), expected.size());
+    EXPECT_TRUE(file.wellFormed);
 
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < file.images.size(); ++i) {
         const Image want = expected[i];
+        const image::IconImage& entry = file.images[i];
         SCOPED_TRACE(testing::Message()
                      << "image " << i << ": " << want.size << " px, " << want.bits << " bit");
-        const std::size_t e = 6 + 16 * i;
-        const int width = ico[e] == 0 ? 256 : ico[e];
-        const int height = ico[e + 1] == 0 ? 256 : ico[e + 1];
-        EXPECT_EQ(width, want.size);
-        EXPECT_EQ(height, want.size);
-        EXPECT_EQ(ico[e + 2], 0);  // colour count: 0 for 256 colours and for true colour
-        EXPECT_EQ(ico[e + 3], 0);
-        EXPECT_EQ(le(ico, e + 6, 2), static_cast<std::uint32_t>(want.bits));
-        const std::size_t length = le(ico, e + 8, 4);
-        const std::size_t offset = le(ico, e + 12, 4);
+        EXPECT_EQ(entry.width, want.size);
+        EXPECT_EQ(entry.height, want.size);
+        EXPECT_EQ(entry.colours, 0);  // 0 for 256 colours and for true colour
+        EXPECT_EQ(entry.reserved, 0);
+        EXPECT_EQ(entry.bitCount, want.bits);
+        EXPECT_EQ(image::colourDepth(entry), want.bits);
+        const std::size_t length = entry.length;
+        const std::size_t offset = entry.offset;
         ASSERT_LE(offset + length, ico.size());
         ASSERT_GE(length, 40u);
         const std::span<const std::uint8_t> body = ico.subspan(offset, length);
 
-        static const std::uint8_t pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        if (std::equal(std::begin(pngSignature), std::end(pngSignature), body.begin())) {
+        if (entry.format == image::IconFormat::Png) {
             // A PNG body: IHDR gives the size; 32-bit means 8-bit RGBA.
-            EXPECT_EQ(be32(body, 16), static_cast<std::uint32_t>(want.size));
-            EXPECT_EQ(be32(body, 20), static_cast<std::uint32_t>(want.size));
-            EXPECT_EQ(body[24], 8);
-            EXPECT_EQ(body[25], want.bits == 32 ? 6 : 3);
+            EXPECT_EQ(entry.dataWidth, static_cast<std::uint32_t>(want.size));
+            EXPECT_EQ(entry.dataHeight, static_cast<std::uint32_t>(want.size));
+            EXPECT_EQ(entry.dataBitCount, 8);
+            EXPECT_EQ(entry.pngColourType, want.bits == 32 ? 6 : 3);
             continue;
         }
 
         // A BMP body: twice the height (picture and mask), one plane, the stated depth.
-        EXPECT_EQ(le(body, 0, 4), 40u);
-        EXPECT_EQ(le(body, 4, 4), static_cast<std::uint32_t>(want.size));
-        EXPECT_EQ(le(body, 8, 4), static_cast<std::uint32_t>(2 * want.size));
-        EXPECT_EQ(le(body, 12, 2), 1u);
-        EXPECT_EQ(le(body, 14, 2), static_cast<std::uint32_t>(want.bits));
-        EXPECT_EQ(le(body, 16, 4), 0u);  // uncompressed
+        ASSERT_EQ(entry.format, image::IconFormat::Bitmap);
+        EXPECT_EQ(entry.headerSize, 40u);
+        EXPECT_EQ(entry.dataWidth, static_cast<std::uint32_t>(want.size));
+        EXPECT_EQ(entry.dataHeight, static_cast<std::uint32_t>(2 * want.size));
+        EXPECT_EQ(entry.dataPlanes, 1);
+        EXPECT_EQ(entry.dataBitCount, want.bits);
+        EXPECT_EQ(entry.compression, 0u);  // uncompressed
         const std::size_t paletteEntries = want.bits == 8 ? 256 : 0;
         const std::size_t colourRow = (want.size * want.bits + 31) / 32 * 4;
         const std::size_t maskRow = (want.size + 31) / 32 * 4;
@@ -128,6 +118,88 @@ TEST(IconFileTest, IconsHoldTheirImagesInOrder) {
     checkIcon("report", reportIcon(), report);
 
     checkIcon("program", programIcon(), trueColour({48, 32, 16}));
+}
+
+// A one-image icon file: directory, entry, and a bitmap header stating `headerBits`.
+std::vector<std::uint8_t> oneImageIcon(int entryBits, int headerBits) {
+    std::vector<std::uint8_t> out;
+    auto u16 = [&](unsigned v) { out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+    u16(0), u16(1), u16(1);
+    out.insert(out.end(), {16, 16, 0, 0});
+    u16(1), u16(static_cast<unsigned>(entryBits)), u32(40), u32(22);
+    u32(40), u32(16), u32(32), u16(1), u16(static_cast<unsigned>(headerBits)), u32(0);
+    out.resize(22 + 40);
+    return out;
+}
+
+TEST(IconFileTest, ReaderTellsAWholeIconFileFromAnythingElse) {
+    const std::vector<std::uint8_t> good = oneImageIcon(8, 8);
+    auto changed = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> copy = good;
+        copy[at] = value;
+        return copy;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        bool wellFormed;
+        std::size_t images;  // entries inside the data
+    } cases[] = {
+        {"whole", good, true, 1},
+        {"empty", {}, false, 0},
+        {"directory only", {good.begin(), good.begin() + 6}, false, 0},
+        {"entry cut short", {good.begin(), good.begin() + 21}, false, 0},
+        {"data cut short", {good.begin(), good.end() - 1}, false, 1},
+        {"reserved not 0", changed(0, 1), false, 1},
+        {"a cursor", changed(2, 2), false, 1},
+        {"no images", changed(4, 0), false, 0},
+        {"two announced, one there", changed(4, 2), false, 2},  // the data read as the 2nd
+        {"empty image data", changed(14, 0), false, 1},
+        {"data inside the directory", changed(18, 6), false, 1},
+        {"data past the end", changed(19, 1), false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const image::IconFile file = image::readIconFile(c.data);
+        EXPECT_EQ(file.wellFormed, c.wellFormed);
+        EXPECT_EQ(file.images.size(), c.images);
+    }
+    EXPECT_FALSE(image::readIconFile(warningIcon().first(22)).wellFormed);
+    EXPECT_EQ(image::readIconFile(warningIcon().first(22)).images.size(), 1u);
+}
+
+TEST(IconFileTest, ColourDepthComesFromTheImagesHeader) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        int depth;
+    } cases[] = {
+        {"header and entry agree", oneImageIcon(8, 8), 8},
+        {"the header's depth counts", oneImageIcon(0, 32), 32},
+        {"no depth in the header", oneImageIcon(4, 0), 4},
+        {"header cut short",
+         [] {
+             auto d = oneImageIcon(4, 32);
+             d.resize(22 + 15);
+             return d;
+         }(),
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const image::IconFile file = image::readIconFile(c.data);
+        ASSERT_EQ(file.images.size(), 1u);
+        EXPECT_EQ(image::colourDepth(file.images[0]), c.depth);
+    }
+    // A PNG image is 32-bit, whatever its entry says.
+    std::vector<std::uint8_t> png = oneImageIcon(8, 8);
+    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::copy(std::begin(signature), std::end(signature), png.begin() + 22);
+    const image::IconFile file = image::readIconFile(png);
+    ASSERT_EQ(file.images.size(), 1u);
+    EXPECT_EQ(file.images[0].format, image::IconFormat::Png);
+    EXPECT_EQ(image::colourDepth(file.images[0]), 32);
 }
 
 }  // namespace
