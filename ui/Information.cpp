@@ -4,6 +4,7 @@
 #include "ids/Version.h"
 #include "platform/os/Environment.h"
 #include "status/Status.h"
+#include "ui/Layout.h"
 #include "ui/Links.h"
 
 namespace vk::ui {
@@ -23,17 +24,16 @@ const char kKeywordHelp[] =
 
 struct Link {
     int id;
-    int top;
     const char* text;
     const char* address;
 };
 
 // In creation order, which is also the order of the Tab key.
 const Link kLinks[] = {
-    {ids::kInfoLinkHomepage, 68, "Deutsche Tavrano-Homepage", links::kHomepage},
-    {ids::kInfoLinkVoicePackage, 86, "Deutsches Sprachen-Paket zum Herunterladen",
+    {ids::kInfoLinkHomepage, "Deutsche Tavrano-Homepage", links::kHomepage},
+    {ids::kInfoLinkVoicePackage, "Deutsches Sprachen-Paket zum Herunterladen",
      links::kVoicePackage},
-    {ids::kInfoLinkSupport, 104, "Deutscher Support-Thread", links::kSupport},
+    {ids::kInfoLinkSupport, "Deutscher Support-Thread", links::kSupport},
 };
 
 const char* AddressOf(int control) {
@@ -45,10 +45,15 @@ const char* AddressOf(int control) {
 void CreateInformationControls(toolkit::Toolkit& tk) {
     const std::string text = std::string(ids::kProductTitle) + "\r" + kNotice + "\r" + kThanks;
     tk.createControl(ids::kInformationWindow,
-                     {ids::kInfoText, ControlKind::Label, {5, 5, 290, 60}, text});
+                     {ids::kInfoText, ControlKind::Label, layout::kInfoText, text});
+    int top = layout::kInfoFirstLinkTop;
     for (const Link& link : kLinks) {
         tk.createControl(ids::kInformationWindow,
-                         {link.id, ControlKind::LinkLabel, {5, link.top, 290, 15}, link.text});
+                         {link.id,
+                          ControlKind::LinkLabel,
+                          {layout::kLeft, top, layout::kInfoWidth, layout::kInfoLinkHeight},
+                          link.text});
+        top += layout::kInfoLinkSpacing;
         // A screen reader tells where the link leads.
         tk.setAccessibleText(link.id, link.text,
                              std::string("\xD6"
@@ -56,7 +61,7 @@ void CreateInformationControls(toolkit::Toolkit& tk) {
                                  link.address + " im Webbrowser");
     }
     tk.createControl(ids::kInformationWindow,
-                     {ids::kInfoOkButton, ControlKind::PushButton, {5, 129, 80, 25}, "OK"});
+                     {ids::kInfoOkButton, ControlKind::PushButton, layout::kInfoOkButton, "OK"});
 }
 
 }  // namespace
@@ -76,11 +81,8 @@ void InformationCommand(toolkit::Toolkit& toolkit, const OpenAddress& open) {
 }
 
 int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open) {
-    if (!toolkit.openWindow({ids::kInformationWindow,
-                             "Information",
-                             {300, 160},
-                             ids::kMainWindow,
-                             toolkit::WindowStyle::Dialog}))
+    if (!toolkit.openWindow({ids::kInformationWindow, "Information", layout::kInfoClientSize,
+                             ids::kMainWindow, toolkit::WindowStyle::Dialog}))
         return -1;
     CreateInformationControls(toolkit);
 

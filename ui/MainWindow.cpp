@@ -6,6 +6,7 @@
 #include "ids/Version.h"
 #include "resources/Resources.h"
 #include "templates/Templates.h"
+#include "ui/Layout.h"
 
 namespace vk::ui {
 
@@ -17,8 +18,6 @@ using toolkit::Rect;
 
 namespace {
 
-constexpr int kClientWidth = 425;
-constexpr int kClientHeight = 460;
 constexpr int kSeparator = 0;
 
 // Windows-1252 bytes; literals are split where a hex escape would swallow the
@@ -73,38 +72,36 @@ void CreateContextMenu(toolkit::Toolkit& toolkit) {
 
 int CreateMainWindow(toolkit::Toolkit& toolkit) {
     // The window; without it there is nothing to build on.
-    const bool opened = toolkit.openWindow({ids::kMainWindow,
-                                            ids::kProductTitle,
-                                            {kClientWidth, kClientHeight},
-                                            -1,
-                                            toolkit::WindowStyle::Main});
+    const bool opened = toolkit.openWindow({ids::kMainWindow, ids::kProductTitle,
+                                            layout::kClientSize, -1, toolkit::WindowStyle::Main});
     if (opened) {
         toolkit.setWindowIcon(ids::kMainWindow, resources::programIcon());
 
         // Input field.
         toolkit.createControl(ids::kMainWindow,
-                              {ids::kInputField, ControlKind::InputField, {5, 10, 413, 315}, ""});
+                              {ids::kInputField, ControlKind::InputField, layout::kInputField, ""});
         toolkit.setAccessibleText(ids::kInputField, "Eingabefeld", "Text zum Vorlesen");
 
         // Template box, as wide as the input field measures now.
         const int inputWidth = toolkit.geometry(ids::kInputField).width;
-        toolkit.createControl(
-            ids::kMainWindow,
-            {ids::kTemplateBox, ControlKind::DropDownList, {5, 330, inputWidth, 20}, ""});
-        toolkit.setComboDropDownHeight(ids::kTemplateBox, 350);
+        toolkit.createControl(ids::kMainWindow, {ids::kTemplateBox,
+                                                 ControlKind::DropDownList,
+                                                 {layout::kLeft, layout::kTemplateBoxTop,
+                                                  inputWidth, layout::kTemplateBoxHeight},
+                                                 ""});
+        toolkit.setComboDropDownHeight(ids::kTemplateBox, layout::kTemplateDropDownHeight);
         templates::AddDefaultTemplates(toolkit);
         toolkit.setTooltip(ids::kTemplateBox, "Liste der Vorlagen");
         toolkit.setAccessibleText(ids::kTemplateBox, "Vorlagen", "Liste der Vorlagen");
 
-        // Speak and stop buttons, 3 pixels larger than their pictures.
-        toolkit.createControl(ids::kMainWindow,
-                              {ids::kSpeakButton, ControlKind::ImageButton, {5, 360, 193, 53}, ""});
+        // Speak and stop buttons.
+        toolkit.createControl(ids::kMainWindow, {ids::kSpeakButton, ControlKind::ImageButton,
+                                                 layout::kSpeakButton, ""});
         toolkit.setImage(ids::kSpeakButton, ids::kImageSpeak);
         toolkit.setTooltip(ids::kSpeakButton, "Sprachausgabe starten");
         toolkit.setAccessibleText(ids::kSpeakButton, "Text sprechen", "Sprachausgabe starten");
-        toolkit.createControl(
-            ids::kMainWindow,
-            {ids::kStopButton, ControlKind::ImageButton, {200, 360, 220, 53}, ""});
+        toolkit.createControl(ids::kMainWindow, {ids::kStopButton, ControlKind::ImageButton,
+                                                 layout::kStopButton, ""});
         toolkit.setImage(ids::kStopButton, ids::kImageStop);
         toolkit.setTooltip(ids::kStopButton, "Sprachausgabe stoppen");
         toolkit.setAccessibleText(ids::kStopButton, "Sprache stoppen", "Sprachausgabe stoppen");
@@ -128,7 +125,8 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         if (toolkit.createStatusBar(ids::kMainWindow, ids::kStatusBar)) {
             toolkit.setAccessibleText(ids::kStatusBar, "Statusleiste", "");
             const int clientWidth = toolkit.clientSize(ids::kMainWindow).width;
-            toolkit.setStatusFields(ids::kStatusBar, {20, clientWidth - 20});
+            toolkit.setStatusFields(ids::kStatusBar, {layout::kStatusIconWidth,
+                                                      clientWidth - layout::kStatusIconWidth});
             toolkit.setStatusText(ids::kStatusBar, 1,
                                   std::string("Willkommen in ") + ids::kProductTitle);
         }
@@ -137,8 +135,8 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
         const int minimumHeight = toolkit.geometry(ids::kTemplateBox).height +
                                   toolkit.geometry(ids::kSpeakButton).height +
                                   toolkit.geometry(ids::kStatusBar).height +
-                                  toolkit.menuBarHeight() + 135;
-        toolkit.setMinimumClientSize(ids::kMainWindow, {kClientWidth, minimumHeight});
+                                  toolkit.menuBarHeight() + layout::kMinimumHeightExtra;
+        toolkit.setMinimumClientSize(ids::kMainWindow, {layout::kClientSize.width, minimumHeight});
 
         // Drop targets.
         toolkit.acceptWindowDrops(ids::kMainWindow, DropKind::Files);
@@ -156,21 +154,21 @@ int ResizeMainWindow(toolkit::Toolkit& toolkit) {
     const int S = toolkit.geometry(ids::kStatusBar).height;
 
     Rect speak = toolkit.geometry(ids::kSpeakButton);
-    speak.y = H - speak.height - S - 30;
+    speak.y = H - speak.height - S - layout::kButtonsToStatusBar;
     toolkit.setGeometry(ids::kSpeakButton, speak);
 
     Rect stop = toolkit.geometry(ids::kStopButton);
-    stop.y = H - stop.height - S - 30;
+    stop.y = H - stop.height - S - layout::kButtonsToStatusBar;
     toolkit.setGeometry(ids::kStopButton, stop);
 
     Rect box = toolkit.geometry(ids::kTemplateBox);
-    box.y = speak.y - box.height - 5;
-    box.width = W - 12;
+    box.y = speak.y - box.height - layout::kBoxToButtons;
+    box.width = W - layout::kWidthMargin;
     toolkit.setGeometry(ids::kTemplateBox, box);
 
     Rect input = toolkit.geometry(ids::kInputField);
-    input.width = W - 12;
-    input.height = box.y - 15;
+    input.width = W - layout::kWidthMargin;
+    input.height = box.y - layout::kInputField.y - layout::kInputToBox;
     toolkit.setGeometry(ids::kInputField, input);
     return 0;
 }
