@@ -1,12 +1,8 @@
 #include "templates/TemplateFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/os/AtomicFile.h"
+#include "platform/os/RegularFile.h"
+#include "platform/text/Lines.h"
 
 namespace vk::templates {
 
@@ -16,16 +12,11 @@ std::filesystem::path TemplateFilePath(const std::filesystem::path& home) {
 }
 
 std::vector<std::string> ParseTemplates(std::string_view bytes) {
-    // Every line end counts alone: CR LF is a line followed by an empty one,
-    // and empty lines are skipped anyway.
+    // Empty lines are skipped, so a CR LF counts the same as one end or two.
     std::vector<std::string> templates;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), start);
-        if (end == std::string_view::npos) end = bytes.size();
-        if (end > start) templates.emplace_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
+    text::ForEachLine(bytes, [&templates](std::string_view line) {
+        if (!line.empty()) templates.emplace_back(line);
+    });
     return templates;
 }
 
@@ -37,28 +28,10 @@ std::string FormatTemplates(const std::vector<std::string>& templates) {
 
 std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path) {
     // Opened for writing as well, as the file is rewritten after every change:
-    // one that may not be written shows no templates. Non-blocking, so that a
-    // named pipe in its place cannot hold up the start.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    // one that may not be written shows no templates; nor does one that cannot
+    // be read to its end.
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
+    if (os::ReadRegularFile(path, bytes) != os::ReadOutcome::Complete) return std::nullopt;
     return bytes;
 }
 

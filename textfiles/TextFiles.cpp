@@ -21,15 +21,16 @@ toolkit::FileDialogSetup DialogSpec() {
 void OpenTextFile(toolkit::Toolkit& toolkit, int mode, const std::filesystem::path& path) {
     const std::filesystem::path name =
         mode == 0 ? toolkit.openFileDialog(ids::kMainWindow, DialogSpec()) : path;
-    TextFile file(name);
-    if (!file.isOpen()) return;  // cancelled, a folder, no access: nothing changes
+    // The old text goes once the file is open, before it is read, so that
+    // two books are never held at once.
+    const std::optional<std::string> loaded =
+        LoadTextFile(name, [&toolkit] { toolkit.setText(ids::kInputField, ""); });
+    if (!loaded) return;  // cancelled, a folder, no access: nothing changes
 
-    toolkit.setText(ids::kInputField, "");
-    std::string loaded = file.readText();
     status::ReportStatus(toolkit,
                          "Datei ge\xF6"
                          "ffnet");
-    toolkit.setText(ids::kInputField, loaded);
+    toolkit.setText(ids::kInputField, *loaded);
 }
 
 void SaveInput(toolkit::Toolkit& toolkit) {

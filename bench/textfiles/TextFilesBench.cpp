@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     auto readAndJoin = [&](const fs::path& file, std::size_t& size) {
         return best([&] {
             const auto start = Clock::now();
-            vk::textfiles::TextFile text(file);
-            const std::string loaded = text.readText();
+            const std::string loaded = vk::textfiles::LoadTextFile(file).value_or("");
             const double ms = millisecondsSince(start);
             size = loaded.size();
             return ms;

@@ -1,19 +1,21 @@
-# Text conversion and date masks.
+# Text conversion, date masks and lines.
 vokarion_test(platform_text_test
     ${CMAKE_CURRENT_LIST_DIR}/Win1252Test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateMaskTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextBufferTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/TextBufferTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinesTest.cpp)
 target_link_libraries(platform_text_test PRIVATE vk_platform_text)
 
 # Clock, environment, home folder, web address, dynamic library, atomic file
-# replacement. The fake
+# replacement, reading a regular file. The fake
 # speech library's "full" folder is the run path, so a plain name resolves
 # there.
 vokarion_test(platform_os_test
     ${CMAKE_CURRENT_LIST_DIR}/ClockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnvironmentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DynamicLibraryTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegularFileTest.cpp)
 target_link_libraries(platform_os_test PRIVATE vk_platform_os ${CMAKE_DL_LIBS})
 vokarion_use_fake_speech(platform_os_test)
 set_target_properties(platform_os_test PROPERTIES BUILD_RPATH "${FAKE_SPEECH_DIR_FULL}")

@@ -1,0 +1,124 @@
+// Reading the program's own files: regular files only, whole, never blocking.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/os/RegularFile.h"
+
+namespace vk::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RegularFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vokarion-regular-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// The descriptor open on `path` in this process, or -1.
+int DescriptorOn(const fs::path& path) {
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == path)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+std::size_t OpenDescriptors() {
+    const fs::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(fs::begin(fds), fs::end(fds)));
+}
+
+TEST_F(RegularFileTest, AppendsTheWholeFileToWhatIsThere) {
+    // Around the first guess of an empty file's size and far beyond it, with
+    // every byte value, zero bytes included.
+    for (std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300001u}) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 7);
+        const fs::path file = dir / "file";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(content.data(), static_cast<std::streamsize>(size));
+        std::string bytes = "ab";
+        EXPECT_EQ(ReadRegularFile(file, bytes), ReadOutcome::Complete) << size;
+        EXPECT_EQ(bytes, "ab" + content) << size;
+    }
+}
+
+TEST_F(RegularFileTest, CreatesAMissingFileEmpty) {
+    const fs::path file = dir / "new.txt";
+    std::string bytes;
+    EXPECT_EQ(ReadRegularFile(file, bytes), ReadOutcome::Complete);
+    EXPECT_EQ(bytes, "");
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+}
+
+TEST_F(RegularFileTest, RefusesWhatIsNoRegularFileWithoutBlocking) {
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "plain") << "x";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // with no writer: must not block
+    const std::size_t descriptors = OpenDescriptors();
+    for (const fs::path& path : {fs::path(), dir / "folder", dir / "fifo", fs::path("/dev/null"),
+                                 dir / "plain" / "below", dir / "missing" / "file"}) {
+        std::string bytes = "kept";
+        bool opened = false;
+        EXPECT_EQ(ReadRegularFile(path, bytes, [&opened] { opened = true; }),
+                  ReadOutcome::NotOpened)
+            << path;
+        EXPECT_EQ(bytes, "kept") << path;
+        EXPECT_FALSE(opened) << path;
+        EXPECT_EQ(OpenDescriptors(), descriptors) << path;  // none left open
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(RegularFileTest, OpenedRunsOnceBeforeTheReadingOnADescriptorNotInherited) {
+    const fs::path file = dir / "file";
+    std::ofstream(file) << "Inhalt";
+    std::string bytes;
+    int calls = 0;
+    int flags = -1;
+    std::size_t sizeThen = 99;
+    EXPECT_EQ(ReadRegularFile(file, bytes,
+                              [&] {
+                                  ++calls;
+                                  sizeThen = bytes.size();
+                                  const int fd = DescriptorOn(file);
+                                  if (fd >= 0) flags = ::fcntl(fd, F_GETFD);
+                              }),
+              ReadOutcome::Complete);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(sizeThen, 0u);
+    ASSERT_GE(flags, 0);
+    EXPECT_TRUE(flags & FD_CLOEXEC);
+    EXPECT_EQ(bytes, "Inhalt");
+    EXPECT_EQ(DescriptorOn(file), -1);  // closed again
+}
+
+TEST_F(RegularFileTest, AReadErrorKeepsWhatCameBeforeIt) {
+    // The process's own memory is a regular file whose first page (address 0)
+    // cannot be read.
+    std::string bytes = "vorher";
+    const ReadOutcome outcome = ReadRegularFile("/proc/self/mem", bytes);
+    if (outcome == ReadOutcome::NotOpened) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+    EXPECT_EQ(outcome, ReadOutcome::Incomplete);
+    EXPECT_EQ(bytes, "vorher");
+}
+
+}  // namespace
+}  // namespace vk::os
