@@ -21,7 +21,7 @@ void appendDigits(std::string& out, int value, int width) {
 
 }  // namespace
 
-std::string formatDate(std::string_view mask, const os::LocalTime& time) {
+std::string formatDate(std::string_view mask, const LocalTime& time) {
     std::string out;
     out.reserve(mask.size() + 8);
     std::size_t i = 0;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a program folder includes a folder on its own floor or above it,
+# when a program folder includes a system header of POSIX (platform/ wraps the
+# system for them), when platform/text includes any other part of platform,
 # or when Qt appears outside the Qt files of platform/toolkit.
 #   floors, bottom up: platform, ids/resources, status, speech/templates/textfiles, ui, app
 # speechlib/ is a library of its own: it may use platform/text and platform/os only.
@@ -36,6 +38,16 @@ while IFS= read -r file; do
       esac
       continue
     fi
+    # Text is the bottom of platform: os uses it, never the other way round.
+    case $file in
+      platform/text/*)
+        case $target in
+          platform/text/*) ;;
+          *) fail "$file: platform/text includes $target" ;;
+        esac
+        continue
+        ;;
+    esac
     [ "$to" = "$from" ] && continue
     f=$(floor "$from"); t=$(floor "$to")
     if [ "$t" -lt 0 ]; then
@@ -47,6 +59,16 @@ while IFS= read -r file; do
 done < <(git ls-files -- 'platform/*' 'ids/*' 'resources/*' 'status/*' 'speech/*' 'templates/*' \
   'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' | grep -E '\.(h|cpp|c)$')
 
+# The program folders reach the system through platform/ alone (speechlib/
+# and platform/ may use POSIX).
+program_folders=('app/*' 'ui/*' 'templates/*' 'speech/*' 'textfiles/*' 'status/*' 'ids/*')
+posix='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|dirent|pwd|grp|errno|signal|poll|dlfcn|spawn|termios|pthread|link|glob|syslog)\.h>'
+posix+='|^[[:space:]]*#[[:space:]]*include[[:space:]]*<(sys|arpa|netinet|net)/'
+posix+='|^[[:space:]]*#[[:space:]]*include[[:space:]]*<cerrno>'
+while IFS= read -r hit; do
+  fail "$hit: a POSIX header in a program folder"
+done < <(git grep -n -E "$posix" -- "${program_folders[@]}")
+
 # Qt lives in platform/toolkit/Qt* alone.
 while IFS= read -r hit; do
   file=${hit%%:*}
@@ -56,5 +78,5 @@ done < <(git grep -n -E '#include <Q|#include <qt|Q_OBJECT|\bQString\b' -- 'plat
   'resources/*' 'status/*' 'speech/*' 'templates/*' 'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' \
   ':!*.cmake' ':!*CMakeLists.txt')
 
-[ $status -eq 0 ] && echo "layers: every include runs downwards; Qt only in platform/toolkit/Qt*"
+[ $status -eq 0 ] && echo "layers: every include runs downwards; no POSIX in the program folders; Qt only in platform/toolkit/Qt*"
 exit $status

@@ -6,7 +6,7 @@ namespace vk::text {
 namespace {
 
 TEST(DateMaskTest, FormatsEveryFieldAndCopiesEverythingElse) {
-    const os::LocalTime morning{2009, 3, 7, 9, 5, 4};
+    const LocalTime morning{2009, 3, 7, 9, 5, 4};
     const struct {
         const char* mask;
         const char* expected;
@@ -36,7 +36,7 @@ TEST(DateMaskTest, FormatsEveryFieldAndCopiesEverythingElse) {
 
 TEST(DateMaskTest, PadsAndCutsAtTheLimitsOfEachField) {
     const struct {
-        os::LocalTime time;
+        LocalTime time;
         const char* expected;
     } cases[] = {
         {{2009, 12, 31, 23, 59, 59}, "31.12.2009 09 23:59:59"},
