@@ -31,7 +31,7 @@
 //   12.500, 1.000.000, 3,14         -> "zwölftausend fünfhundert", "eine Million",
 //                                      "drei Komma eins vier"
 // Number words are spelled as the engine must read them ("fünfuntfierzig"): see
-// GermanNumberWords.h. Plain integers ("42") are left to the engine, which reads them well.
+// normalizer/NumberWords.h. Plain integers ("42") are left to the engine, which reads them well.
 // No pattern reaches across a line break. Running time is linear in the length of the text.
 #include <cstddef>
 #include <string>

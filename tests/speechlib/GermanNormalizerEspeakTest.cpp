@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "speechlib/GermanNormalizer.h"
-#include "speechlib/GermanNumberWords.h"
+#include "tests/speechlib/normalizer/NumberWordsText.h"
 
 namespace vk::speechlib {
 namespace {
+
+using normalizer::cardinalWords;
+using normalizer::ordinalWords;
+using normalizer::yearWords;
 
 int discardAudio(short*, int, espeak_EVENT*) { return 0; }
 

@@ -1,8 +1,20 @@
-# The German text normaliser: its own tests without the engine, and a check of what the
-# engine makes of its output.
+# The German text normaliser: its own tests without the engine, one file for each kind of
+# form as in speechlib/normalizer/, and a check of what the engine makes of its output.
 vokarion_test(german_normalizer_test
     ${CMAKE_CURRENT_LIST_DIR}/GermanNormalizerTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GermanNumberWordsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/AbbreviationsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/AddressesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/DatesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/FractionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/MeasuresTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/MoneyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/NumberWordsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/NumbersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/OrdinalsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/RangesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/TelephoneNumbersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/TimesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/YearsTest.cpp)
 target_link_libraries(german_normalizer_test PRIVATE vk_german_normalizer)
 
 vokarion_test(german_normalizer_espeak_test ${CMAKE_CURRENT_LIST_DIR}/GermanNormalizerEspeakTest.cpp)

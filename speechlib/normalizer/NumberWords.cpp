@@ -1,4 +1,4 @@
-#include "speechlib/GermanNumberWords.h"
+#include "speechlib/normalizer/NumberWords.h"
 
 #include <array>
 #include <cassert>
@@ -14,7 +14,7 @@
 //   stay apart ("hundert sieben", "acht hundert").
 // The result is text for the engine only; spoken it is the same as the common spelling.
 
-namespace vk::speechlib {
+namespace vk::speechlib::normalizer {
 namespace {
 
 constexpr std::array<std::string_view, 20> kUnits = {
@@ -238,22 +238,4 @@ void appendDigitWords(std::string& out, std::string_view digits) {
     }
 }
 
-std::string cardinalWords(std::uint64_t n, One one) {
-    std::string out;
-    appendCardinal(out, n, one);
-    return out;
-}
-
-std::string ordinalWords(std::uint32_t n, std::string_view ending) {
-    std::string out;
-    appendOrdinal(out, n, ending);
-    return out;
-}
-
-std::string yearWords(std::uint32_t year) {
-    std::string out;
-    appendYear(out, year);
-    return out;
-}
-
-}  // namespace vk::speechlib
+}  // namespace vk::speechlib::normalizer

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace vk::speechlib {
+namespace vk::speechlib::normalizer {
 
 // How the number 1 on its own is said: counted ("eins"), before a masculine or neuter noun
 // ("ein Euro", "ein Uhr") or before a feminine noun ("eine Sekunde"). Only the number 1 itself
@@ -38,8 +38,4 @@ void appendYear(std::string& out, std::uint32_t year);
 // Each digit as a word, separated by blanks: "14" -> "eins vier" (decimal places).
 void appendDigitWords(std::string& out, std::string_view digits);
 
-std::string cardinalWords(std::uint64_t n, One one = One::Counted);
-std::string ordinalWords(std::uint32_t n, std::string_view ending = "e");
-std::string yearWords(std::uint32_t year);
-
-}  // namespace vk::speechlib
+}  // namespace vk::speechlib::normalizer

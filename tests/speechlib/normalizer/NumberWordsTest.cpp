@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "speechlib/GermanNumberWords.h"
+#include "speechlib/normalizer/NumberWords.h"
+#include "tests/speechlib/normalizer/NumberWordsText.h"
 
-namespace vk::speechlib {
+namespace vk::speechlib::normalizer {
 namespace {
 
 // The words are spelled for the engine: parts it would run together stay apart, and "und",
@@ -116,4 +117,4 @@ TEST(GermanNumberWords, DigitWords) {
 }
 
 }  // namespace
-}  // namespace vk::speechlib
+}  // namespace vk::speechlib::normalizer

@@ -1,0 +1,29 @@
+#pragma once
+// Money: amounts with a currency after or before them ("5,50 €", "€ 5,50", "$5", "12.50 CHF",
+// "2 Mio. €"). The currencies are listed in Currencies.inc.
+#include <cstddef>
+#include <string>
+
+#include "speechlib/normalizer/Scan.h"
+
+namespace vk::speechlib::normalizer {
+
+struct Currency {
+    Text written;
+    bool before;  // may stand before the number ("€ 5", "$5")
+    bool after;   // may stand after it ("5 €", "5 Euro")
+    Text name;
+    Text small;     // the name of its hundredth
+    bool dotCents;  // "$12.50" has cents after a full stop
+};
+
+// The currency at i, standing before or after a number.
+const Currency* currencyAt(Text s, std::size_t i, bool before, std::size_t* end);
+
+// "5,50 €", "12,99 EUR", "3,20 Euro", "12.50 CHF", "2 Mio. €", "1,5 Mrd. Euro".
+std::size_t tryAmount(Text s, std::size_t i, std::string& out);
+
+// "€ 5,50", "EUR 12,99", "$5", "£3,50", "CHF 12.50", "€2 Millionen"; i is at the currency.
+std::size_t tryPrefixAmount(Text s, std::size_t i, std::string& out);
+
+}  // namespace vk::speechlib::normalizer
