@@ -35,6 +35,10 @@ void Speak(Program& program) {
     speech::SpeakInput(program.toolkit, program.speech, program.textToSpeak);
 }
 
+void SaveAsTemplate(Program& program) {
+    templates::SaveAsTemplate(program.toolkit, program.templates, speech::ExpandKeywords);
+}
+
 // Editing commands act on the input field wherever the focus is.
 void Edit(Program& program, EditCommand command) {
     program.toolkit.editCommand(ids::kInputField, command);
@@ -57,15 +61,17 @@ void DispatchCommand(Program& program, int id) {
         case ids::kCmdQuit: Quit(program); break;
         case ids::kCmdOpenTextFile: textfiles::OpenTextFile(tk, 0, ""); break;
         case ids::kCmdInformation: ui::InformationCommand(tk); break;
-        case ids::kCmdDeleteAllTemplates: templates::DeleteAllTemplates(tk); break;
-        case ids::kCmdAddTemplate: templates::SaveAsTemplate(tk, speech::ExpandKeywords); break;
+        case ids::kCmdDeleteAllTemplates:
+            templates::DeleteAllTemplates(tk, program.templates);
+            break;
+        case ids::kCmdAddTemplate: SaveAsTemplate(program); break;
         case ids::kCmdClearInput: ClearInput(tk); break;
-        case ids::kCmdDeleteTemplate: templates::DeleteTemplate(tk); break;
+        case ids::kCmdDeleteTemplate: templates::DeleteTemplate(tk, program.templates); break;
         case ids::kCmdSpeak: Speak(program); break;
         case ids::kCmdSaveInput: SaveInputIfAny(tk); break;
         case ids::kCtxClearInput: ClearInput(tk); break;
         case ids::kCtxSpeak: Speak(program); break;
-        case ids::kCtxAddTemplate: templates::SaveAsTemplate(tk, speech::ExpandKeywords); break;
+        case ids::kCtxAddTemplate: SaveAsTemplate(program); break;
         case ids::kCtxCut: Edit(program, EditCommand::Cut); break;
         case ids::kCtxCopy: Edit(program, EditCommand::Copy); break;
         case ids::kCtxPaste: Edit(program, EditCommand::Paste); break;

@@ -3,18 +3,20 @@
 
 #include "platform/toolkit/Toolkit.h"
 #include "speech/SpeechLibrary.h"
+#include "templates/Templates.h"
 #include "ui/MainWindow.h"
 
 namespace vk::app {
 
 // The program-wide state: the speech library's entry points, the input
-// field's previous message handler (inside the hook), the current event and
-// the text to speak.
+// field's previous message handler (inside the hook), the template box's
+// defaults, the current event and the text to speak.
 struct Program {
     explicit Program(toolkit::Toolkit& tk) : toolkit(tk) {}
     toolkit::Toolkit& toolkit;
     speech::SpeechLibrary speech;
     ui::InputFieldHook inputFieldHook;
+    templates::TemplateState templates;
     toolkit::Event current;
     std::string textToSpeak;
 };

@@ -78,7 +78,7 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
 
     // Context menu, main window, input field hook.
     ui::CreateContextMenu(toolkit);
-    ui::CreateMainWindow(toolkit);
+    ui::CreateMainWindow(toolkit, program.templates);
     program.inputFieldHook.install(toolkit);
 
     // Speech must be ready, or the program ends (without DeInitSpeech).

@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kBox = ids::kTemplateBox;
 
-// How many default templates still stand at the front of the box. Entries are
-// only ever added at the end, so the defaults left stay a prefix; counting them
-// keeps the file free of them without dropping user templates that moved up
-// into the first positions.
-int defaultsAtFront = 0;
-
 std::string selectedText(toolkit::Toolkit& toolkit) {
     const int selected = toolkit.comboSelected(kBox);
     return selected >= 0 ? toolkit.comboText(kBox, selected) : std::string();
@@ -31,13 +25,13 @@ std::string selectedText(toolkit::Toolkit& toolkit) {
 
 }  // namespace
 
-void AddDefaultTemplates(toolkit::Toolkit& toolkit) {
+void AddDefaultTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
     const os::LocalTime now = os::localTime();
     toolkit.comboAdd(kBox, "Hallo, mein Name ist " + os::userName() + ".");
     toolkit.comboAdd(kBox, "Heute ist der " + text::formatDate("%dd.%mm.%yyyy", now) + ".");
     toolkit.comboAdd(kBox, "Es ist " + text::formatDate("%hh:%ii", now) + ".");
     toolkit.comboSelect(kBox, 0);
-    defaultsAtFront = toolkit.comboCount(kBox);  // the box is new and held nothing before
+    state.defaultsAtFront = toolkit.comboCount(kBox);  // the box is new and held nothing before
 }
 
 void LoadTemplates(toolkit::Toolkit& toolkit) {
@@ -46,10 +40,10 @@ void LoadTemplates(toolkit::Toolkit& toolkit) {
     for (const std::string& entry : ParseTemplates(*bytes)) toolkit.comboAdd(kBox, entry);
 }
 
-void SaveTemplates(toolkit::Toolkit& toolkit) {
+void SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& state) {
     const int count = toolkit.comboCount(kBox);
     std::vector<std::string> user;
-    for (int position = std::clamp(defaultsAtFront, 0, count); position < count; ++position)
+    for (int position = std::clamp(state.defaultsAtFront, 0, count); position < count; ++position)
         user.push_back(toolkit.comboText(kBox, position));
     // A failed save keeps the old file; the box keeps the change for this run.
     WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);
@@ -59,7 +53,8 @@ void ApplyTemplate(toolkit::Toolkit& toolkit) {
     toolkit.setText(ids::kInputField, selectedText(toolkit));
 }
 
-void SaveAsTemplate(toolkit::Toolkit& toolkit, const KeywordExpander& expand) {
+void SaveAsTemplate(toolkit::Toolkit& toolkit, const TemplateState& state,
+                    const KeywordExpander& expand) {
     std::string input = toolkit.text(ids::kInputField);
     if (input.empty()) {
         status::WarnStatus(toolkit,
@@ -83,24 +78,24 @@ void SaveAsTemplate(toolkit::Toolkit& toolkit, const KeywordExpander& expand) {
         input = toolkit.text(ids::kInputField);
     }
     toolkit.comboAdd(kBox, input);
-    SaveTemplates(toolkit);
+    SaveTemplates(toolkit, state);
     toolkit.comboSelect(kBox, toolkit.comboCount(kBox) - 1);
     status::ReportStatus(toolkit, "Neue Vorlage eingef\xFCgt: ", input);
 }
 
-void DeleteTemplate(toolkit::Toolkit& toolkit) {
+void DeleteTemplate(toolkit::Toolkit& toolkit, TemplateState& state) {
     const int selected = toolkit.comboSelected(kBox);
     const std::string removed = selectedText(toolkit);
     if (selected >= 0) {
         toolkit.comboRemove(kBox, selected);
-        if (selected < defaultsAtFront) --defaultsAtFront;
+        if (selected < state.defaultsAtFront) --state.defaultsAtFront;
     }
     if (toolkit.comboCount(kBox) > 0) toolkit.comboSelect(kBox, 0);
-    SaveTemplates(toolkit);
+    SaveTemplates(toolkit, state);
     status::ReportStatus(toolkit, "Vorlage gel\xF6scht: ", removed);
 }
 
-void DeleteAllTemplates(toolkit::Toolkit& toolkit) {
+void DeleteAllTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
     if (toolkit.comboCount(kBox) == 0) {
         status::WarnStatus(toolkit, "Ex existieren keine Vorlagen");
         return;
@@ -111,9 +106,9 @@ void DeleteAllTemplates(toolkit::Toolkit& toolkit) {
                        "chsten Programmstart wieder erstellt.",
                        toolkit::MessageIcon::Information);
     toolkit.comboClear(kBox);
-    defaultsAtFront = 0;
+    state.defaultsAtFront = 0;
     toolkit.setText(ids::kInputField, "");
-    SaveTemplates(toolkit);
+    SaveTemplates(toolkit, state);
     status::ReportStatus(toolkit, "Alle Vorlagen gel\xF6scht");
 }
 

@@ -70,7 +70,7 @@ void CreateContextMenu(toolkit::Toolkit& toolkit) {
     toolkit.createPopupMenu(ids::kContextMenu, kContextMenuItems);
 }
 
-int CreateMainWindow(toolkit::Toolkit& toolkit) {
+int CreateMainWindow(toolkit::Toolkit& toolkit, templates::TemplateState& templateBox) {
     // The window; without it there is nothing to build on.
     const bool opened = toolkit.openWindow({ids::kMainWindow, ids::kProductTitle,
                                             layout::kClientSize, -1, toolkit::WindowStyle::Main});
@@ -90,7 +90,7 @@ int CreateMainWindow(toolkit::Toolkit& toolkit) {
                                                   inputWidth, layout::kTemplateBoxHeight},
                                                  ""});
         toolkit.setComboDropDownHeight(ids::kTemplateBox, layout::kTemplateDropDownHeight);
-        templates::AddDefaultTemplates(toolkit);
+        templates::AddDefaultTemplates(toolkit, templateBox);
         toolkit.setTooltip(ids::kTemplateBox, "Liste der Vorlagen");
         toolkit.setAccessibleText(ids::kTemplateBox, "Vorlagen", "Liste der Vorlagen");
 

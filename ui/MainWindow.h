@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/toolkit/Toolkit.h"
+#include "templates/Templates.h"
 
 namespace vk::ui {
 
@@ -9,8 +10,9 @@ namespace vk::ui {
 void CreateContextMenu(toolkit::Toolkit& toolkit);
 
 // Builds kMainWindow with its controls, menu bar, shortcuts, status bar, default
-// templates, minimum size and drop targets. Always returns 0.
-int CreateMainWindow(toolkit::Toolkit& toolkit);
+// templates (counted in `templateBox`), minimum size and drop targets. Always
+// returns 0.
+int CreateMainWindow(toolkit::Toolkit& toolkit, templates::TemplateState& templateBox);
 
 // Fits the controls to the main window's current size. Always returns 0.
 int ResizeMainWindow(toolkit::Toolkit& toolkit);

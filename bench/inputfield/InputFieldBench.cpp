@@ -4,7 +4,9 @@
 // move to the end and back, and a scroll step in the middle of it, reading it
 // back as the toolkit does for a speak command, the memory the set text took
 // above the idle window, and pasting the same text into the emptied control
-// (with its first paint).
+// (with its first paint). A second table gives the memory a paste takes, step
+// by step: the text comes from a clipboard of another program, as on a
+// desktop, so the copy handed over is the field's alone.
 //
 // Each figure comes from a process of its own (this program started again
 // with --cell), so that one run's memory does not count in the next and a
@@ -15,6 +17,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -31,6 +34,7 @@
 
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtTextArea.h"
+#include "platform/toolkit/QtWin1252Text.h"
 
 namespace {
 
@@ -70,6 +74,18 @@ std::string makeText(std::size_t bytes, bool shortLines) {
         ++column;
     }
     return text;
+}
+
+double residentMebibytes() { return residentMegabytes() * 1e6 / (1024.0 * 1024.0); }
+
+// The largest resident size since the last resetPeak() (VmHWM), in MiB.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double peakMebibytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
 }
 
 double median(std::vector<double> v) {
@@ -121,7 +137,9 @@ struct Area : Control {
         area.paste();
     }
     void toMiddle() override { area.setCursorPosition(area.toPlainText().size() / 2); }
-    std::size_t read() override { return area.win1252Text().size(); }
+    std::size_t read() override {
+        return vk::toolkit::qt::Win1252Text::of(area.document()).text().size();
+    }
 };
 
 // One cell: prints "set paint key move scroll read memory paste".
@@ -210,9 +228,85 @@ int runCell(const char* which, bool shortLines, std::size_t megabytes) {
     return 0;
 }
 
+// A clipboard that another program owns: each read hands over a fresh copy
+// of its text, shared with nothing in this process.
+class ForeignText : public QMimeData {
+  public:
+    explicit ForeignText(const std::string& win1252) : win1252_(win1252) {}
+    bool hasFormat(const QString& mimeType) const override { return mimeType == u"text/plain"_qs; }
+    QStringList formats() const override { return {u"text/plain"_qs}; }
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (mimeType != u"text/plain"_qs) return {};
+        return vk::toolkit::qt::fromWin1252Lines(win1252_);
+    }
+
+  private:
+    const std::string& win1252_;
+};
+
+// One memory cell: prints the MiB above the idle window after the paste (and
+// its paint), after the first read for a speak command, and after a key typed
+// in the middle and the next read; then the largest resident size on the way.
+int runPasteMemory(const char* which, bool shortLines, std::size_t megabytes) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int argc = 1;
+    char name[] = "bench_inputfield";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    std::unique_ptr<Control> control;
+    if (std::strcmp(which, "area") == 0)
+        control = std::make_unique<Area>();
+    else
+        control = std::make_unique<Plain>();
+    QAbstractScrollArea* w = control->widget();
+    w->resize(413, 315);
+    w->show();
+    w->setFocus();
+    QCoreApplication::processEvents();
+    w->viewport()->repaint();
+
+    const std::string source = makeText(megabytes * 1000 * 1000, shortLines);
+    QGuiApplication::clipboard()->setMimeData(new ForeignText(source));
+    const double idle = residentMebibytes();
+    resetPeak();
+    control->pasteIntoEmpty();
+    w->viewport()->repaint();
+    const double pasted = residentMebibytes() - idle;
+    if (control->read() < source.size()) return 1;
+    const double read = residentMebibytes() - idle;
+    control->toMiddle();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(w, &press);
+    w->viewport()->repaint();
+    if (control->read() < source.size()) return 1;
+    const double typed = residentMebibytes() - idle;
+    const double peak = peakMebibytes() - idle;
+    std::printf("%.1f %.1f %.1f %.1f\n", pasted, read, typed, peak);
+    return 0;
+}
+
+// Runs one cell in a process of its own; its line of figures, or why there is none.
+QString runCellProcess(const QStringList& args, int limit) {
+    QProcess cell;
+    cell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cell.start(QCoreApplication::applicationFilePath(), args);
+    if (!cell.waitForFinished(limit * 1000)) {
+        cell.kill();
+        cell.waitForFinished();
+        return QStringLiteral("> %1 s, stopped").arg(limit);
+    }
+    const QString line = QString::fromUtf8(cell.readAllStandardOutput()).trimmed();
+    return cell.exitCode() != 0 ? QStringLiteral("failed: ") + line : line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--paste-memory") == 0)
+        return runPasteMemory(argv[2], std::strcmp(argv[3], "short") == 0,
+                              std::strtoul(argv[4], nullptr, 10));
     if (argc == 5 && std::strcmp(argv[1], "--cell") == 0)
         return runCell(argv[2], std::strcmp(argv[3], "short") == 0,
                        std::strtoul(argv[4], nullptr, 10));
@@ -232,19 +326,8 @@ int main(int argc, char** argv) {
     for (const char* shape : {"one", "short"}) {
         for (int mb : {1, 10, 100}) {
             for (const char* which : {"plain", "area"}) {
-                QProcess cell;
-                cell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                cell.start(QCoreApplication::applicationFilePath(),
-                           {"--cell", which, shape, QString::number(mb)});
-                QString line;
-                if (!cell.waitForFinished(limit * 1000)) {
-                    cell.kill();
-                    cell.waitForFinished();
-                    line = QStringLiteral("> %1 s, stopped").arg(limit);
-                } else {
-                    line = QString::fromUtf8(cell.readAllStandardOutput()).trimmed();
-                    if (cell.exitCode() != 0) line = QStringLiteral("failed: ") + line;
-                }
+                const QString line =
+                    runCellProcess({"--cell", which, shape, QString::number(mb)}, limit);
                 QStringList f = line.split(u' ');
                 const char* label = std::strcmp(which, "area") == 0 ? "TextArea" : "Qt";
                 const char* text = std::strcmp(shape, "one") == 0 ? "one line" : "80-byte lines";
@@ -253,6 +336,30 @@ int main(int argc, char** argv) {
                                 label, qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]),
                                 qPrintable(f[3]), qPrintable(f[4]), qPrintable(f[5]),
                                 qPrintable(f[6]), qPrintable(f[7]));
+                else
+                    std::printf("%-12s %6d %-8s %s\n", text, mb, label, qPrintable(line));
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::printf(
+        "\nmemory of a paste from another program's clipboard into the empty control, in MiB "
+        "above the idle window: after the paste, after the first read, after a key and the "
+        "next read; the peak on the way\n\n");
+    std::printf("%-12s %6s %-8s %9s %9s %9s %9s\n", "text", "MB", "edit", "pasted", "read",
+                "key+read", "peak");
+    for (const char* shape : {"one", "short"}) {
+        for (int mb : {10, 100}) {
+            for (const char* which : {"plain", "area"}) {
+                const QString line =
+                    runCellProcess({"--paste-memory", which, shape, QString::number(mb)}, limit);
+                const QStringList f = line.split(u' ');
+                const char* label = std::strcmp(which, "area") == 0 ? "TextArea" : "Qt";
+                const char* text = std::strcmp(shape, "one") == 0 ? "one line" : "80-byte lines";
+                if (f.size() == 4)
+                    std::printf("%-12s %6d %-8s %9s %9s %9s %9s\n", text, mb, label,
+                                qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]),
+                                qPrintable(f[3]));
                 else
                     std::printf("%-12s %6d %-8s %s\n", text, mb, label, qPrintable(line));
                 std::fflush(stdout);

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     vk::toolkit::QtToolkit toolkit(argc, argv);
     if (!toolkit.init()) return 1;
     vk::ui::CreateContextMenu(toolkit);
-    vk::ui::CreateMainWindow(toolkit);
+    vk::templates::TemplateState templateBox;
+    vk::ui::CreateMainWindow(toolkit, templateBox);
     vk::speech::SpeechLibrary library;
     if (!library.open(SPEECH_LIBRARY_PATH) || library.InitSpeech() == 0) {
         std::fprintf(stderr, "speech library did not start\n");
@@ -114,8 +115,7 @@ int main(int argc, char** argv) {
             return ms;
         });
         // Every key reached the field (the text has no line breaks).
-        if (field->toPlainText().size() != static_cast<qsizetype>(text.size()) + kRepeats)
-            return 1;
+        if (field->toPlainText().size() != static_cast<qsizetype>(text.size()) + kRepeats) return 1;
         toolkit.setText(vk::ids::kInputField, text);
         std::size_t readSize = 0;
         const double reading =

@@ -2,9 +2,10 @@
 
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
+#include <QWidget>
 #include <algorithm>
 
-#include "platform/toolkit/QtTextArea.h"
+#include "platform/toolkit/QtEditableText.h"
 
 namespace vk::toolkit::qt {
 namespace {
@@ -17,8 +18,8 @@ class TextAreaAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
   public:
-    explicit TextAreaAccessible(TextArea* area)
-        : QAccessibleWidget(area, QAccessible::EditableText) {}
+    TextAreaAccessible(QWidget* widget, EditableText* edit)
+        : QAccessibleWidget(widget, QAccessible::EditableText), edit_(edit) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -37,7 +38,7 @@ class TextAreaAccessible : public QAccessibleWidget,
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return area()->toPlainText();
+        if (t == QAccessible::Value) return doc().text();
         return QAccessibleWidget::text(t);
     }
 
@@ -45,27 +46,27 @@ class TextAreaAccessible : public QAccessibleWidget,
 
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
-        if (index != 0 || !area()->hasSelection()) return;
-        *start = static_cast<int>(area()->selectionStart());
-        *end = static_cast<int>(area()->selectionEnd());
+        if (index != 0 || !doc().hasSelection()) return;
+        *start = static_cast<int>(doc().selectionStart());
+        *end = static_cast<int>(doc().selectionEnd());
     }
-    int selectionCount() const override { return area()->hasSelection() ? 1 : 0; }
+    int selectionCount() const override { return doc().hasSelection() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int index) override {
-        if (index == 0) area()->setCursorPosition(area()->cursorPosition());
+        if (index == 0) area()->setSelection(doc().cursor(), doc().cursor());
     }
     void setSelection(int index, int start, int end) override {
         if (index == 0) area()->setSelection(start, end);
     }
-    int cursorPosition() const override { return static_cast<int>(area()->cursorPosition()); }
-    void setCursorPosition(int position) override { area()->setCursorPosition(position); }
+    int cursorPosition() const override { return static_cast<int>(doc().cursor()); }
+    void setCursorPosition(int position) override { area()->setSelection(position, position); }
 
     // --- Text
 
-    int characterCount() const override { return static_cast<int>(area()->toPlainText().size()); }
+    int characterCount() const override { return static_cast<int>(doc().text().size()); }
 
     QString text(int start, int end) const override {
-        const QString& all = area()->toPlainText();
+        const QString& all = doc().text();
         const qsizetype s = std::clamp<qsizetype>(start, 0, all.size());
         const qsizetype e = std::clamp<qsizetype>(end < 0 ? all.size() : end, s, all.size());
         return all.mid(s, e - s);
@@ -90,7 +91,7 @@ class TextAreaAccessible : public QAccessibleWidget,
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                             int* end) const override {
         qsizetype s = 0, e = 0;
-        const qsizetype n = area()->toPlainText().size();
+        const qsizetype n = doc().text().size();
         unitAt(offset, boundary, &s, &e);
         if (e >= n) return result(n, n, start, end);
         unitAt(static_cast<int>(e), boundary, &s, &e);
@@ -101,12 +102,12 @@ class TextAreaAccessible : public QAccessibleWidget,
 
     QRect characterRect(int offset) const override {
         QRect r = area()->characterRect(offset);
-        return QRect(area()->viewport()->mapToGlobal(r.topLeft()), r.size());
+        return QRect(area()->textViewport()->mapToGlobal(r.topLeft()), r.size());
     }
 
     int offsetAtPoint(const QPoint& point) const override {
-        const QPoint local = area()->viewport()->mapFromGlobal(point);
-        if (!area()->viewport()->rect().contains(local)) return -1;
+        const QPoint local = area()->textViewport()->mapFromGlobal(point);
+        if (!area()->textViewport()->rect().contains(local)) return -1;
         return static_cast<int>(area()->positionAt(local));
     }
 
@@ -133,23 +134,26 @@ class TextAreaAccessible : public QAccessibleWidget,
     }
 
   private:
-    TextArea* area() const { return static_cast<TextArea*>(widget()); }
+    EditableText* edit_;
+
+    EditableText* area() const { return edit_; }
+    const TextDocument& doc() const { return edit_->document(); }
 
     QString result(qsizetype s, qsizetype e, int* start, int* end) const {
         *start = static_cast<int>(s);
         *end = static_cast<int>(e);
-        return area()->toPlainText().mid(s, e - s);
+        return doc().text().mid(s, e - s);
     }
 
     // The unit of text around an offset: [*s, *e).
     void unitAt(int offset, QAccessible::TextBoundaryType boundary, qsizetype* s,
                 qsizetype* e) const {
-        const QString& all = area()->toPlainText();
+        const QString& all = doc().text();
         const qsizetype n = all.size();
         const qsizetype at = std::clamp<qsizetype>(offset, 0, n);
-        const qsizetype line = area()->lineOf(at);
-        const qsizetype lineStart = area()->lineStart(line);
-        const qsizetype lineEnd = lineStart + area()->lineLength(line);
+        const qsizetype line = doc().lineOf(at);
+        const qsizetype lineStart = doc().lineStart(line);
+        const qsizetype lineEnd = doc().lineEnd(line);
         switch (boundary) {
             case QAccessible::NoBoundary:
                 *s = 0;
@@ -213,18 +217,20 @@ class TextAreaAccessible : public QAccessibleWidget,
     }
 };
 
-QAccessibleInterface* textAreaFactory(const QString&, QObject* object) {
-    if (auto* area = qobject_cast<TextArea*>(object)) return new TextAreaAccessible(area);
-    return nullptr;
-}
-
 }  // namespace
 
+QAccessibleInterface* textAreaAccessible(QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* edit = dynamic_cast<EditableText*>(object);
+    if (!widget || !edit) return nullptr;
+    return new TextAreaAccessible(widget, edit);
+}
+
 void installTextAreaAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&textAreaFactory);
-        return true;
-    }();
+    static const bool installed = (QAccessible::installFactory([](const QString&, QObject* object) {
+                                       return textAreaAccessible(object);
+                                   }),
+                                   true);
     (void)installed;
 }
 

@@ -2,10 +2,17 @@
 // What a screen reader sees of a TextArea: an editable text with the full
 // text and editable-text interfaces, as of Qt's own edits, so that it reads it
 // by character, word and line. Long lines are only read where asked.
+class QAccessibleInterface;
+class QObject;
 
 namespace vk::toolkit::qt {
 
-// Registers the interface with Qt's accessibility; once per process.
+// The accessible interface of an edit (a widget that is an EditableText, as
+// TextArea is); nullptr for any other object. For a QAccessible factory.
+QAccessibleInterface* textAreaAccessible(QObject* object);
+
+// A factory of its own for textAreaAccessible, until the toolkit's one
+// factory asks it; once per process.
 void installTextAreaAccessibility();
 
 }  // namespace vk::toolkit::qt

@@ -42,6 +42,7 @@
 #include "platform/text/Win1252.h"
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtText.h"
+#include "platform/toolkit/QtWin1252Text.h"
 
 namespace vk::toolkit {
 namespace {
@@ -839,7 +840,8 @@ const std::string& QtToolkit::text(int control) {
     switch (c->kind) {
         case ControlKind::InputField:
             // Converted once per change of the text, not on every read.
-            return static_cast<qt::InputField*>(c->widget.data())->win1252Text();
+            return qt::Win1252Text::of(static_cast<qt::InputField*>(c->widget.data())->document())
+                .text();
         case ControlKind::DropDownList: {
             auto* list = static_cast<QComboBox*>(c->widget.data());
             return c->read = qt::toWin1252(list->currentData().toString());

@@ -17,7 +17,7 @@ class DispatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        ui::CreateMainWindow(tk, program.templates);
         program.inputFieldHook.install(tk);
         ASSERT_TRUE(program.speech.open(FAKE_SPEECH_FULL));
         tk.calls.clear();

@@ -15,6 +15,8 @@
 
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtTextArea.h"
+#include "platform/toolkit/QtTextAreaAccessible.h"
+#include "platform/toolkit/QtWin1252Text.h"
 
 namespace vk::toolkit::qt {
 namespace {
@@ -24,6 +26,8 @@ class QtTextArea : public ::testing::Test {
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         if (!QApplication::instance()) new QApplication(argc, argv);
+        // As the toolkit does for its windows.
+        installTextAreaAccessibility();
     }
     void SetUp() override {
         area.resize(400, 200);
@@ -38,6 +42,8 @@ class QtTextArea : public ::testing::Test {
         a.verticalScrollBar()->setValue(0);
         a.horizontalScrollBar()->setValue(0);
     }
+    // The field's text as the toolkit reads it.
+    static const std::string& win1252(TextArea& a) { return Win1252Text::of(a.document()).text(); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(&area, k, mods);
     }
@@ -165,7 +171,8 @@ TEST_F(QtTextArea, LooksLikeQtsPlainTextEdits) {
 
 TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     area.setPlainText(u"eins zwei"_qs);
-    EXPECT_FALSE(area.isUndoAvailable());  // setting the text is no step
+    area.undo();  // setting the text is no step
+    EXPECT_EQ(area.toPlainText(), u"eins zwei"_qs);
     area.moveCursor(QTextCursor::End);
     QTest::keyClicks(&area, " drei");  // one typing step
     area.setSelection(0, 4);
@@ -176,7 +183,8 @@ TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     EXPECT_EQ(area.selectedText(), u"eins"_qs);
     area.undo();
     EXPECT_EQ(area.toPlainText(), u"eins zwei"_qs);
-    EXPECT_FALSE(area.isUndoAvailable());
+    area.undo();  // nothing left to undo
+    EXPECT_EQ(area.toPlainText(), u"eins zwei"_qs);
     area.redo();
     area.redo();
     EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
@@ -364,10 +372,10 @@ TEST_F(QtTextArea, BigTextsPassWholeAndConvertOncePerChange) {
         line += u"Wort "_qs + QString::number(i) + u" \u00e4\u00f6\u00fc\u20ac "_qs;
     for (const QString& text : {line, QString(line).replace(u"\u20ac "_qs, u"\n"_qs)}) {
         area.setPlainText(text);
-        const std::string* cache = &area.win1252Text();
+        const std::string* cache = &win1252(area);
         EXPECT_EQ(*cache, toWin1252Lines(text));
-        EXPECT_EQ(&area.win1252Text(), cache);
-        EXPECT_EQ(area.win1252Text().data(), cache->data()) << "converted again";
+        EXPECT_EQ(&win1252(area), cache);
+        EXPECT_EQ(win1252(area).data(), cache->data()) << "converted again";
         const qsizetype middle = text.size() / 2;
         area.setCursorPosition(middle);
         QTest::keyClicks(&area, "ab");
@@ -376,7 +384,7 @@ TEST_F(QtTextArea, BigTextsPassWholeAndConvertOncePerChange) {
         key(Qt::Key_PageDown);
         QString expected = text;
         expected.insert(middle, u'a');
-        EXPECT_EQ(area.win1252Text(), toWin1252Lines(expected));
+        EXPECT_EQ(win1252(area), toWin1252Lines(expected));
         EXPECT_EQ(area.toPlainText(), expected);
     }
 }
@@ -423,7 +431,7 @@ TEST_F(QtTextArea, EditsReachTheWin1252TextAsAConversionWould) {
     };
     for (const Step& step : steps) {
         step.apply();
-        EXPECT_EQ(area.win1252Text(), toWin1252Lines(area.toPlainText())) << step.what;
+        EXPECT_EQ(win1252(area), toWin1252Lines(area.toPlainText())) << step.what;
         EXPECT_EQ(area.lineCount(), area.toPlainText().count(u'\n') + 1) << step.what;
     }
     // The whole text replaced and undone: the pasted text again.

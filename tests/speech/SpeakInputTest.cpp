@@ -16,7 +16,7 @@ using toolkit::ScriptedToolkit;
 
 class SpeakInputTest : public ::testing::Test {
   protected:
-    void SetUp() override { ui::CreateMainWindow(tk); }
+    void SetUp() override { ui::CreateMainWindow(tk, templateBox); }
     void TearDown() override { library.release(); }
     void speak(const std::string& input) {
         tk.setText(ids::kInputField, input);
@@ -31,6 +31,7 @@ class SpeakInputTest : public ::testing::Test {
     testing::ScopedEnv user{"USERNAME", "Benutzer"};
     testing::ScopedClock clock{testing::fixedTime(9, 5, 0)};
     ScriptedToolkit tk;
+    templates::TemplateState templateBox;
     speech::SpeechLibrary library;
     std::string textToSpeak;
 };

@@ -34,10 +34,10 @@ TEST(TemplateDispatch, EveryTriggerReachesItsCommand) {
     };
 
     toolkit::ScriptedToolkit tk;
-    ui::CreateContextMenu(tk);
-    ui::CreateMainWindow(tk);
-    templates::LoadTemplates(tk);
     app::Program program{tk};
+    ui::CreateContextMenu(tk);
+    ui::CreateMainWindow(tk, program.templates);
+    templates::LoadTemplates(tk);
     const auto dispatch = [&](EventKind kind, int id) {
         program.current = {kind, ids::kMainWindow, id, {}};
         app::DispatchEvent(program);

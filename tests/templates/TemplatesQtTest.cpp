@@ -33,7 +33,7 @@ class TemplatesOnQt : public QtToolkitTest {
         std::ofstream(dir / "VokarionVorlagen.txt", std::ios::binary) << "A\r\n";
         buildMainWindow();
         toolkit.comboClear(kCombo);
-        templates::AddDefaultTemplates(toolkit);
+        templates::AddDefaultTemplates(toolkit, box);
         templates::LoadTemplates(toolkit);
         widget(kField)->setFocus();
         drain();
@@ -59,6 +59,7 @@ class TemplatesOnQt : public QtToolkitTest {
 
     fs::path dir;
     std::optional<testing::ScopedEnv> home;
+    templates::TemplateState box;
 };
 
 TEST_F(TemplatesOnQt, CommandsChangeTheBoxWithoutRaisingItsEvents) {
@@ -66,25 +67,25 @@ TEST_F(TemplatesOnQt, CommandsChangeTheBoxWithoutRaisingItsEvents) {
     EXPECT_EQ(toolkit.comboSelected(kCombo), 0);
 
     toolkit.setText(kField, "Neu");
-    templates::SaveAsTemplate(toolkit, {});
+    templates::SaveAsTemplate(toolkit, box, {});
     EXPECT_EQ(toolkit.comboSelected(kCombo), 4);
     EXPECT_EQ(file(), "A\r\nNeu\r\n");
     EXPECT_EQ(boxEvents(), 0) << "save as template";
 
     toolkit.comboSelect(kCombo, 3);
-    templates::DeleteTemplate(toolkit);
+    templates::DeleteTemplate(toolkit, box);
     EXPECT_EQ(toolkit.comboCount(kCombo), 4);
     EXPECT_EQ(toolkit.comboSelected(kCombo), 0);
     EXPECT_EQ(file(), "Neu\r\n");
     EXPECT_EQ(boxEvents(), 0) << "delete template";
 
     answerNextBox();
-    templates::SaveAsTemplate(toolkit, {});  // "Neu" again: refused
+    templates::SaveAsTemplate(toolkit, box, {});  // "Neu" again: refused
     EXPECT_EQ(toolkit.comboCount(kCombo), 4);
     EXPECT_EQ(boxEvents(), 0) << "duplicate";
 
     answerNextBox();
-    templates::DeleteAllTemplates(toolkit);
+    templates::DeleteAllTemplates(toolkit, box);
     EXPECT_EQ(toolkit.comboCount(kCombo), 0);
     EXPECT_EQ(toolkit.comboSelected(kCombo), -1);
     EXPECT_EQ(toolkit.text(kField), "");
@@ -93,7 +94,7 @@ TEST_F(TemplatesOnQt, CommandsChangeTheBoxWithoutRaisingItsEvents) {
 
     // The first entry of an empty box: selected by the command, as on the double.
     toolkit.setText(kField, "Erste");
-    templates::SaveAsTemplate(toolkit, {});
+    templates::SaveAsTemplate(toolkit, box, {});
     EXPECT_EQ(toolkit.comboCount(kCombo), 1);
     EXPECT_EQ(toolkit.comboSelected(kCombo), 0);
     EXPECT_EQ(file(), "Erste\r\n");

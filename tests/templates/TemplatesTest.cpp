@@ -79,7 +79,7 @@ class TemplatesTest : public ::testing::Test {
         tk->createControl(ids::kMainWindow, {ids::kTemplateBox, ControlKind::DropDownList, {}, ""});
         tk->createStatusBar(ids::kMainWindow, ids::kStatusBar);
         tk->setStatusFields(ids::kStatusBar, {25, 400});
-        AddDefaultTemplates(*tk);
+        AddDefaultTemplates(*tk, box);
         LoadTemplates(*tk);
         return *tk;
     }
@@ -97,7 +97,7 @@ class TemplatesTest : public ::testing::Test {
     void select(int position) { tk->comboSelect(ids::kTemplateBox, position); }
     void saveAs(const std::string& text) {
         tk->setText(ids::kInputField, text);
-        SaveAsTemplate(*tk, expandTime);
+        SaveAsTemplate(*tk, box, expandTime);
     }
     void writeFile(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
     std::set<std::string> names() {
@@ -112,6 +112,7 @@ class TemplatesTest : public ::testing::Test {
     testing::ScopedEnv userEnv{"USERNAME", "Anna"};
     testing::ScopedClock clock{testing::fixedTime(10, 15, 0, 23, 5, 2009)};
     std::unique_ptr<ScriptedToolkit> tk;
+    TemplateState box;
 };
 
 // --- The template box and the file at start-up
@@ -131,7 +132,7 @@ TEST_F(TemplatesTest, LoadsTheFileBehindTheDefaultsAndSavesItBackInItsOwnForm) {
     EXPECT_EQ(entries(), (kDefaults + Lines{"A", "B"}));
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(status(), "");
-    SaveTemplates(*tk);
+    SaveTemplates(*tk, box);
     EXPECT_EQ(readBytes(file), "A\r\nB\r\n");
 }
 
@@ -171,7 +172,7 @@ TEST_F(TemplatesTest, DefaultsAreMadeFromTheStartValuesAlone) {
     writeFile("Hallo, mein Name ist Anna.\r\n");
     start();
     clock.set(testing::fixedTime(0, 1, 0, 1, 1, 2010));  // later in the run: no change
-    SaveTemplates(*tk);
+    SaveTemplates(*tk, box);
     EXPECT_EQ(entries(), (Lines{"Hallo, mein Name ist Anna.", "Heute ist der 23.05.2009.",
                                 "Es ist 19:06.", "Hallo, mein Name ist Anna."}));
     EXPECT_EQ(readBytes(file), "Hallo, mein Name ist Anna.\r\n");
@@ -190,7 +191,7 @@ TEST_F(TemplatesTest, DeletingDefaultTemplatesLosesNoUserTemplate) {
         {"a default deleted",
          [](TemplatesTest& t) {
              t.select(1);
-             DeleteTemplate(*t.tk);
+             DeleteTemplate(*t.tk, t.box);
          },
          "U1\r\nU2\r\n",
          {"U1", "U2"}},
@@ -198,7 +199,7 @@ TEST_F(TemplatesTest, DeletingDefaultTemplatesLosesNoUserTemplate) {
          [](TemplatesTest& t) {
              for (int i = 0; i < 4; ++i) {
                  t.select(0);
-                 DeleteTemplate(*t.tk);
+                 DeleteTemplate(*t.tk, t.box);
              }
          },
          "U2\r\n",
@@ -206,25 +207,25 @@ TEST_F(TemplatesTest, DeletingDefaultTemplatesLosesNoUserTemplate) {
         {"a default, then a user template moved up to position 2",
          [](TemplatesTest& t) {
              t.select(0);
-             DeleteTemplate(*t.tk);
+             DeleteTemplate(*t.tk, t.box);
              t.select(2);
-             DeleteTemplate(*t.tk);
+             DeleteTemplate(*t.tk, t.box);
          },
          "U2\r\n",
          {"U2"}},
         {"a user template, then a default, then a new one",
          [](TemplatesTest& t) {
              t.select(3);
-             DeleteTemplate(*t.tk);
+             DeleteTemplate(*t.tk, t.box);
              t.select(2);
-             DeleteTemplate(*t.tk);
+             DeleteTemplate(*t.tk, t.box);
              t.saveAs("U3");
          },
          "U2\r\nU3\r\n",
          {"U2", "U3"}},
         {"all deleted, then four new",
          [](TemplatesTest& t) {
-             DeleteAllTemplates(*t.tk);
+             DeleteAllTemplates(*t.tk, t.box);
              for (const char* text : {"X", "Y", "Z", "W"}) t.saveAs(text);
          },
          "X\r\nY\r\nZ\r\nW\r\n",
@@ -297,7 +298,7 @@ TEST_F(TemplatesTest, SaveAsExpandsAddsSelectsWritesAndReports) {
     EXPECT_TRUE(tk->boxes.empty());
 
     // Saving again straight away finds it in the box.
-    SaveAsTemplate(*tk, expandTime);
+    SaveAsTemplate(*tk, box, expandTime);
     ASSERT_EQ(tk->boxes.size(), 1u);
     EXPECT_EQ(tk->boxes[0].owner, ids::kMainWindow);
     EXPECT_EQ(tk->boxes[0].caption, "Vokarion 1.6");
@@ -377,7 +378,7 @@ TEST_F(TemplatesTest, DeleteRemovesTheSelectedEntryAndSelectsTheFirst) {
     start();
     tk->setText(ids::kInputField, "bleibt");
     select(3);
-    DeleteTemplate(*tk);
+    DeleteTemplate(*tk, box);
     EXPECT_EQ(entries(), kDefaults + Lines{"B"});
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(input(), "bleibt");
@@ -386,11 +387,11 @@ TEST_F(TemplatesTest, DeleteRemovesTheSelectedEntryAndSelectsTheFirst) {
     EXPECT_TRUE(tk->boxes.empty());
 
     // Down to an empty box, and once more on the empty box.
-    for (int i = 0; i < 4; ++i) DeleteTemplate(*tk);
+    for (int i = 0; i < 4; ++i) DeleteTemplate(*tk, box);
     EXPECT_EQ(status(), "[10:15:00] Vorlage gel\xF6scht: B");
     EXPECT_EQ(selected(), -1);
     writeFile("wird neu geschrieben\r\n");
-    DeleteTemplate(*tk);
+    DeleteTemplate(*tk, box);
     EXPECT_TRUE(entries().empty());
     EXPECT_EQ(status(), "[10:15:00] Vorlage gel\xF6scht: ");
     EXPECT_EQ(fs::file_size(file), 0u);
@@ -406,7 +407,7 @@ TEST_F(TemplatesTest, DeleteAllTellsThenEmptiesBoxInputAndFile) {
     tk->onMessageBox = [&](const ScriptedToolkit::Box&) {
         atBox = {std::to_string(tk->comboCount(ids::kTemplateBox)), readBytes(file)};
     };
-    DeleteAllTemplates(*tk);
+    DeleteAllTemplates(*tk, box);
     ASSERT_EQ(tk->boxes.size(), 1u);
     EXPECT_EQ(tk->boxes[0].caption, "Vokarion");
     EXPECT_EQ(tk->boxes[0].text,
@@ -427,7 +428,7 @@ TEST_F(TemplatesTest, DeleteAllTellsThenEmptiesBoxInputAndFile) {
     EXPECT_EQ(input(), "");
 
     // A second time: the warning alone.
-    DeleteAllTemplates(*tk);
+    DeleteAllTemplates(*tk, box);
     EXPECT_EQ(tk->boxes.size(), 1u);
     EXPECT_EQ(status(), "Ex existieren keine Vorlagen");
     EXPECT_EQ(statusIcon(), ids::kImageWarning);

@@ -54,7 +54,7 @@ class QtTextFilesTest : public ::testing::Test {
         setup.folder = dir / "home" / "";
         ASSERT_TRUE(tk.init());
         ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        ui::CreateMainWindow(tk, program.templates);
         ASSERT_TRUE(QTest::qWaitForWindowActive(tk.windowWidget(ids::kMainWindow)));
         drain();
     }

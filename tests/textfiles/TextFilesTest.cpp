@@ -101,7 +101,7 @@ class TextFilesTest : public ::testing::Test {
         home.emplace("HOME", (dir / "home").string());
         fs::create_directories(dir / "home");
         ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        ui::CreateMainWindow(tk, program.templates);
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -38,7 +38,7 @@ class InformationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        ui::CreateMainWindow(tk, templateBox);
         tk.raised.clear();  // the menu bar's size event, long taken by the main loop
         tk.calls.clear();
     }
@@ -54,6 +54,7 @@ class InformationTest : public ::testing::Test {
 
     testing::ScopedClock clock{testing::fixedTime(9, 5, 3)};
     ScriptedToolkit tk;
+    templates::TemplateState templateBox;
     std::vector<std::string> opened;
     bool openSucceeds = true;
     ui::OpenAddress open = [this](const std::string& address) {

@@ -18,9 +18,10 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void build() {
         ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk);
+        ui::CreateMainWindow(tk, templateBox);
     }
     ScriptedToolkit tk;
+    templates::TemplateState templateBox;
     testing::ScopedClock clock{testing::fixedTime(19, 6, 0, 23, 5, 2009)};
     testing::ScopedEnv user{"USERNAME", "Benutzer"};
 };
@@ -188,7 +189,7 @@ TEST_F(MainWindowTest, FailuresSkipTheirSteps) {
     {
         ScriptedToolkit t;
         t.failMenuBar = true;
-        ui::CreateMainWindow(t);
+        ui::CreateMainWindow(t, templateBox);
         EXPECT_TRUE(t.shortcuts.empty());
         EXPECT_TRUE(t.controlShortcuts.empty());
         EXPECT_EQ(t.controls.size(), 4u);
@@ -197,14 +198,14 @@ TEST_F(MainWindowTest, FailuresSkipTheirSteps) {
     {
         ScriptedToolkit t;
         t.failStatusBar = true;
-        ui::CreateMainWindow(t);
+        ui::CreateMainWindow(t, templateBox);
         EXPECT_FALSE(t.hasCall("setStatusText 9 1"));
         EXPECT_EQ(t.shortcuts.size(), 3u);
     }
     {
         ScriptedToolkit t;
         t.failOpenWindow = true;
-        ui::CreateMainWindow(t);
+        ui::CreateMainWindow(t, templateBox);
         EXPECT_TRUE(t.controls.empty());
         EXPECT_TRUE(t.menuBars.empty());
         EXPECT_TRUE(t.statusBars.empty());
@@ -279,7 +280,8 @@ TEST_P(ResizeTest, ControlsFollowTheWindow) {
     ScriptedToolkit tk;
     tk.menuBarHeightValue = c.menuBar;
     tk.statusBarHeightValue = c.statusBar;
-    ui::CreateMainWindow(tk);
+    templates::TemplateState templateBox;
+    ui::CreateMainWindow(tk, templateBox);
     tk.windows.at(0).clientSize = c.client;
     ui::ResizeMainWindow(tk);
     EXPECT_EQ(tk.geometry(ids::kInputField), c.input);
