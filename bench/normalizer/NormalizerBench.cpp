@@ -3,6 +3,8 @@
 // beside two anchors measured in the same run over the same text: a memchr pass and a plain copy.
 // Also the latency of the first chunk as the speech library takes it (a cut about 200 bytes in,
 // then normalising it).
+//   bench_normalizer --print   writes the normalised text to standard output instead, so that
+//                              the output of two builds can be compared with cmp.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -91,9 +93,18 @@ volatile std::size_t sink;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace vk::speechlib;
     const std::string text = generateText(10 * 1024 * 1024);
+    if (argc == 2 && std::strcmp(argv[1], "--print") == 0) {
+        const std::string out = normalizeGerman(text);
+        const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+        return written && std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--print]\n", argv[0]);
+        return 2;
+    }
     const double megabytes = double(text.size()) / (1024.0 * 1024.0);
     const int runs = 7;
 
