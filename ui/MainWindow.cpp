@@ -70,7 +70,7 @@ void CreateContextMenu(toolkit::Toolkit& toolkit) {
     toolkit.createPopupMenu(ids::kContextMenu, kContextMenuItems);
 }
 
-int CreateMainWindow(toolkit::Toolkit& toolkit, templates::TemplateState& templateBox) {
+void CreateMainWindow(toolkit::Toolkit& toolkit, templates::TemplateState& templateBox) {
     // The window; without it there is nothing to build on.
     const bool opened = toolkit.openWindow({ids::kMainWindow, ids::kProductTitle,
                                             layout::kClientSize, -1, toolkit::WindowStyle::Main});
@@ -144,10 +144,9 @@ int CreateMainWindow(toolkit::Toolkit& toolkit, templates::TemplateState& templa
         toolkit.acceptWindowDrops(ids::kMainWindow, DropKind::Text);
         toolkit.acceptControlDrops(ids::kInputField, DropKind::Text);
     }
-    return 0;
 }
 
-int ResizeMainWindow(toolkit::Toolkit& toolkit) {
+void ResizeMainWindow(toolkit::Toolkit& toolkit) {
     const toolkit::Size client = toolkit.clientSize(ids::kMainWindow);
     const int W = client.width;
     const int H = client.height + toolkit.menuBarHeight();
@@ -170,28 +169,21 @@ int ResizeMainWindow(toolkit::Toolkit& toolkit) {
     input.width = W - layout::kWidthMargin;
     input.height = box.y - layout::kInputField.y - layout::kInputToBox;
     toolkit.setGeometry(ids::kInputField, input);
-    return 0;
 }
 
 void InputFieldHook::install(toolkit::Toolkit& toolkit) {
     toolkit_ = &toolkit;
-    previous_ = toolkit.replaceMessageHandler(
-        ids::kInputField, [this](int window, toolkit::Message message, std::intptr_t a,
-                                 std::intptr_t b) { return (*this)(window, message, a, b); });
+    toolkit.setContextMenuHandler(ids::kInputField, [this](toolkit::Point at, bool fromKeyboard) {
+        (*this)(at, fromKeyboard);
+    });
 }
 
-std::intptr_t InputFieldHook::operator()(int window, toolkit::Message message, std::intptr_t a,
-                                         std::intptr_t b) {
-    if (message == toolkit::Message::ContextMenu) {
-        // At the mouse pointer.
-        toolkit::Point at = toolkit_->cursorPosition();
-        toolkit_->showPopupMenu(ids::kContextMenu, ids::kMainWindow, {at.x - 1, at.y - 1});
-    } else if (message == toolkit::Message::KeyboardContextMenu) {
-        // From the keyboard: at the text cursor, not where the mouse may be.
-        toolkit_->showPopupMenu(ids::kContextMenu, ids::kMainWindow,
-                                {static_cast<int>(a), static_cast<int>(b)});
-    }
-    return previous_ ? previous_(window, message, a, b) : 0;
+void InputFieldHook::operator()(toolkit::Point screenPosition, bool fromKeyboard) {
+    // From the keyboard: at the text cursor, not where the mouse may be. From
+    // the mouse: with the pointer just inside the menu's corner.
+    toolkit::Point at = screenPosition;
+    if (!fromKeyboard) at = {at.x - 1, at.y - 1};
+    toolkit_->showPopupMenu(ids::kContextMenu, ids::kMainWindow, at);
 }
 
 }  // namespace vk::ui

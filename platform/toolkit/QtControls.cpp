@@ -2,13 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -56,19 +57,30 @@ void answerDrag(QDropEvent* event, unsigned accepted) {
     }
 }
 
-void takeDrop(QDropEvent* event, unsigned accepted, const std::function<void(DropData)>& onDrop) {
+// What a drop brings, the copy action taken; kind None when it is refused.
+DropData takeDrop(QDropEvent* event, unsigned accepted) {
     DropData data;
     if (event->possibleActions() & Qt::CopyAction) data = dropDataOf(event->mimeData(), accepted);
     if (data.kind == DropKind::None) {
         event->ignore();
-        return;
+        return data;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (onDrop) onDrop(std::move(data));
+    return data;
 }
 
 }  // namespace
+
+int plainMenuBarHeight() {
+    static int height = [] {
+        QMenuBar probe;
+        probe.setNativeMenuBar(false);
+        probe.addMenu(QStringLiteral("&?"));
+        return probe.sizeHint().height();
+    }();
+    return height;
+}
 
 unsigned dropBit(DropKind kind) {
     switch (kind) {
@@ -104,12 +116,25 @@ TopWindow::TopWindow(QWidget* owner) : QMainWindow(owner) {
 
 void TopWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (onCloseRequest) onCloseRequest();
+    emit closeRequested();
 }
 
 void TopWindow::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, acceptedDrops); }
 void TopWindow::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, acceptedDrops); }
-void TopWindow::dropEvent(QDropEvent* event) { takeDrop(event, acceptedDrops, onDrop); }
+void TopWindow::dropEvent(QDropEvent* event) {
+    if (DropData data = takeDrop(event, acceptedDrops); data.kind != DropKind::None)
+        emit dropped(data);
+}
+
+void TopWindow::centreOnScreen(QSize client) {
+    QWidget* owner = parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QSize frame = client + (frameGeometry().size() - size());
+    QRect area = screen->geometry();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
+}
 
 // --- ClientArea
 
@@ -135,7 +160,7 @@ void ClientArea::placeStatusBar() {
 void ClientArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeStatusBar();
-    if (onResize) onResize();
+    emit resized();
 }
 
 // --- StatusBar
@@ -146,15 +171,39 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void StatusBar::setFields(const std::vector<QLabel*>& fields) {
+void StatusBar::setFields(const std::vector<int>& widths) {
     for (auto& field : fields_) delete field.data();
-    fields_.assign(fields.begin(), fields.end());
-    for (QLabel* field : fields) {
-        field->setParent(this);
+    fields_.clear();
+    for (int width : widths) {
+        auto* field = new StatusField(this);
+        field->setTextFormat(Qt::PlainText);
+        field->setFixedWidth(width);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setContentsMargins(2, 0, 0, 0);  // icon and text clear of the field's edge
+        field->setContextMenuPolicy(Qt::PreventContextMenu);
         field->show();
+        fields_.emplace_back(field);
     }
     updateGeometry();
     placeFields();
+}
+
+std::vector<StatusField*> StatusBar::fields() const {
+    std::vector<StatusField*> out;
+    for (const auto& field : fields_)
+        if (field) out.push_back(field);
+    return out;
+}
+
+void StatusBar::showMessage(StatusField* field, const QString& text) {
+    // The kind of the message is what a picture in another field says of it.
+    QStringList kind;
+    for (const auto& other : fields_)
+        if (other && other != field && !other->pixmap().isNull() &&
+            !other->accessibleName().isEmpty())
+            kind << other->accessibleName();
+    // Shown on one line; a screen reader gets the text with its breaks.
+    field->showMessage(singleLine(text), text, kind.join(u' '));
 }
 
 QSize StatusBar::sizeHint() const {
@@ -181,25 +230,6 @@ void StatusBar::placeFields() {
 
 // --- StatusField
 
-namespace {
-
-class StatusFieldAccessible : public QAccessibleWidget {
-  public:
-    explicit StatusFieldAccessible(StatusField* field) : QAccessibleWidget(field) {}
-    QAccessible::Role role() const override {
-        auto* field = static_cast<const StatusField*>(widget());
-        if (field->holdsMessages()) return QAccessible::Notification;
-        if (!field->pixmap().isNull()) return QAccessible::Graphic;
-        return QAccessible::StaticText;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-}  // namespace
-
 void StatusField::showMessage(const QString& shown, const QString& spoken, const QString& kind) {
     holdsMessages_ = true;
     setText(shown);
@@ -209,13 +239,6 @@ void StatusField::showMessage(const QString& shown, const QString& spoken, const
     // object:state-changed:showing, which Orca speaks for a notification.
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
-}
-
-QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
-    // Only the exact class: Qt asks again for each of its base classes.
-    if (object && object->metaObject() == &StatusField::staticMetaObject)
-        return new StatusFieldAccessible(static_cast<StatusField*>(object));
-    return nullptr;
 }
 
 // --- InputField
@@ -261,13 +284,37 @@ bool InputField::event(QEvent* event) {
 
 void InputField::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (onContextMenu) onContextMenu(event->globalPos());
+    emit contextMenuRequested(event->globalPos(), false);
+}
+
+// The menu belongs at the text cursor (below its line), kept inside the field
+// when the cursor is scrolled out of sight.
+void InputField::requestKeyboardContextMenu(bool fromKey) {
+    QRect cursor = inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QPoint at = cursor.isValid() ? cursor.bottomLeft() : QPoint(0, 0);
+    at.setX(std::clamp(at.x(), 0, std::max(0, width() - 1)));
+    at.setY(std::clamp(at.y(), 0, std::max(0, height() - 1)));
+    at = mapToGlobal(at);
+    // One key press may come as both a key and a context-menu event (xcb
+    // sends both for the Menu key); the second, right after the menu of the
+    // first has closed, is the same request.
+    if (keyboardMenuClosed_.isValid() && keyboardMenuClosed_.elapsed() < 300 &&
+        keyboardMenuFromKey_ != fromKey)
+        return;
+    QPointer<InputField> self(this);
+    emit contextMenuRequested(at, true);
+    if (!self) return;
+    keyboardMenuClosed_.start();
+    keyboardMenuFromKey_ = fromKey;
 }
 
 void InputField::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, acceptedDrops); }
 void InputField::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, acceptedDrops); }
 void InputField::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
-void InputField::dropEvent(QDropEvent* event) { takeDrop(event, acceptedDrops, onDrop); }
+void InputField::dropEvent(QDropEvent* event) {
+    if (DropData data = takeDrop(event, acceptedDrops); data.kind != DropKind::None)
+        emit dropped(data);
+}
 
 // --- DropDownList
 
@@ -288,23 +335,23 @@ void DropDownList::showPopup() {
         setMaxVisibleItems(std::max(1, popupHeight_ / row));
     }
     QComboBox::showPopup();
-    if (onActivity) onActivity();
+    emit activity();
 }
 
 void DropDownList::hidePopup() {
     QComboBox::hidePopup();
-    if (onActivity) onActivity();
+    emit activity();
 }
 
 void DropDownList::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
     // The own list taking and giving back the focus is no focus change.
-    if (event->reason() != Qt::PopupFocusReason && onActivity) onActivity();
+    if (event->reason() != Qt::PopupFocusReason) emit activity();
 }
 
 void DropDownList::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && onActivity) onActivity();
+    if (event->reason() != Qt::PopupFocusReason) emit activity();
 }
 
 // --- ImageButton
@@ -348,40 +395,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
 
 // --- LinkLabel
 
-namespace {
-
-// What a screen reader sees of a link label: a link named by its text, which
-// it can press.
-class LinkAccessible : public QAccessibleWidget {
-  public:
-    explicit LinkAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
-    QString text(QAccessible::Text t) const override {
-        QString shown = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && shown.isEmpty())
-            shown = static_cast<LinkLabel*>(widget())->text();
-        return shown;
-    }
-    QStringList actionNames() const override {
-        return QAccessibleWidget::actionNames() << pressAction();
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction())
-            static_cast<LinkLabel*>(widget())->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-};
-
-QAccessibleInterface* linkAccessible(const QString&, QObject* object) {
-    if (auto* link = qobject_cast<LinkLabel*>(object)) return new LinkAccessible(link);
-    return nullptr;
-}
-
-}  // namespace
-
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
-    static const bool accessible = (QAccessible::installFactory(linkAccessible), true);
-    (void)accessible;
     setTextFormat(Qt::PlainText);
     QFont f = font();
     f.setUnderline(true);
@@ -395,9 +409,7 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void LinkLabel::click() {
-    if (onClick) onClick();
-}
+void LinkLabel::click() { emit clicked(); }
 
 void LinkLabel::setColour(const QColor& colour) {
     QPalette p = palette();

@@ -1,24 +1,27 @@
 #pragma once
 // The Qt widgets behind the toolkit's windows and controls. Each one only
-// translates: Qt's events in, callbacks out; what an event means is decided by
+// translates: Qt's events in, signals out; what an event means is decided by
 // the program.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <functional>
+#include <vector>
 
 #include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/Toolkit.h"
 
-class QAccessibleInterface;
 class QMimeData;
 class QDropEvent;
 
 namespace vk::toolkit::qt {
+
+// The height of a menu bar in a window, where none is yet to measure.
+int plainMenuBarHeight();
 
 // Drop kinds as bits, so that a target can take several.
 unsigned dropBit(DropKind kind);
@@ -33,9 +36,13 @@ class TopWindow : public QMainWindow {
   public:
     explicit TopWindow(QWidget* owner);
 
-    std::function<void()> onCloseRequest;
-    std::function<void(DropData)> onDrop;
+    // Centres the window with its frame on the whole screen.
+    void centreOnScreen(QSize client);
     unsigned acceptedDrops = 0;
+
+  signals:
+    void closeRequested();
+    void dropped(const DropData& data);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,32 +62,14 @@ class ClientArea : public QWidget {
     QStatusBar* statusBar() const { return statusBar_; }
     void placeStatusBar();
 
-    std::function<void()> onResize;
+  signals:
+    void resized();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     QPointer<QStatusBar> statusBar_;
-};
-
-// Status bar whose fields lie side by side from the left edge at exactly their
-// widths, as the parts of a Windows status bar (QStatusBar's own layout would
-// add margins and spacing between them).
-class StatusBar : public QStatusBar {
-    Q_OBJECT
-  public:
-    explicit StatusBar(QWidget* parent);
-
-    void setFields(const std::vector<QLabel*>& fields);
-    QSize sizeHint() const override;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    void placeFields();
-    std::vector<QPointer<QLabel>> fields_;
 };
 
 // A field of a status bar. To a screen reader a field that has held a message
@@ -100,21 +89,47 @@ class StatusField : public QLabel {
     bool holdsMessages_ = false;
 };
 
-// The accessible side of the program's own widgets that Qt's do not cover;
-// for QAccessible::installFactory.
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
+// Status bar whose fields lie side by side from the left edge at exactly their
+// widths, as the parts of a Windows status bar (QStatusBar's own layout would
+// add margins and spacing between them).
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+  public:
+    explicit StatusBar(QWidget* parent);
+
+    // New, empty fields of these widths in place of the ones it had.
+    void setFields(const std::vector<int>& widths);
+    std::vector<StatusField*> fields() const;
+    // A message in one of its fields, of the kind that the pictures of the
+    // others say (their accessible names).
+    void showMessage(StatusField* field, const QString& text);
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void placeFields();
+    std::vector<QPointer<StatusField>> fields_;
+};
 
 // Multi-line plain-text edit. Tab types a tab, Shift+Tab moves the focus back;
-// a context-menu request goes to the program's handler and shows no menu of
-// Qt's own; a drop never inserts text by itself.
+// a context-menu request is reported and shows no menu of Qt's own; a drop
+// never inserts text by itself.
 class InputField : public TextArea {
     Q_OBJECT
   public:
     explicit InputField(QWidget* parent);
 
-    std::function<void(QPoint globalPos)> onContextMenu;
-    std::function<void(DropData)> onDrop;
+    // The Menu key or Shift+F10 (fromKey), or the platform's own keyboard
+    // request: reported at the text cursor.
+    void requestKeyboardContextMenu(bool fromKey);
     unsigned acceptedDrops = 0;
+
+  signals:
+    // At the mouse pointer or, from the keyboard, below the text cursor.
+    void contextMenuRequested(QPoint globalPos, bool fromKeyboard);
+    void dropped(const DropData& data);
 
   protected:
     bool event(QEvent* event) override;
@@ -123,6 +138,10 @@ class InputField : public TextArea {
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+  private:
+    QElapsedTimer keyboardMenuClosed_;
+    bool keyboardMenuFromKey_ = false;
 };
 
 // Drop-down list. Reports what a Windows drop-down list reports: a choice,
@@ -133,10 +152,12 @@ class DropDownList : public QComboBox {
     explicit DropDownList(QWidget* parent);
 
     void setPopupHeight(int height);
-    std::function<void()> onActivity;
 
     void showPopup() override;
     void hidePopup() override;
+
+  signals:
+    void activity();
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -176,8 +197,10 @@ class LinkLabel : public QLabel {
   public:
     explicit LinkLabel(QWidget* parent);
 
-    std::function<void()> onClick;
     void click();
+
+  signals:
+    void clicked();
 
   protected:
     void enterEvent(QEnterEvent* event) override;

@@ -1,11 +1,6 @@
 #pragma once
 // The toolkit on Qt 6 Widgets. Qt stays behind this header: the program sees
 // only the Toolkit interface.
-//
-// Message handlers: only the input field has messages, Message::ContextMenu for
-// a right click and Message::KeyboardContextMenu for the Menu key or Shift+F10,
-// with the request's screen position in a (x) and b (y): the mouse pointer's,
-// the text cursor's. Its own handler shows nothing and gives 0.
 
 #include <memory>
 
@@ -61,7 +56,7 @@ class QtToolkit final : public Toolkit {
     void comboSelect(int control, int position) override;
     void setComboDropDownHeight(int control, int height) override;
 
-    MessageHandler replaceMessageHandler(int control, MessageHandler handler) override;
+    void setContextMenuHandler(int control, ContextMenuHandler handler) override;
 
     bool createPopupMenu(int menu, const std::vector<MenuItem>& items) override;
     bool createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) override;
@@ -72,8 +67,7 @@ class QtToolkit final : public Toolkit {
 
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
-    using Toolkit::setStatusText;
-    void setStatusText(int id, int field, std::string_view text, std::string_view more) override;
+    void setStatusText(int id, int field, std::string_view text) override;
     void setStatusIcon(int id, int field, int imageId) override;
 
     void acceptWindowDrops(int window, DropKind kind) override;

@@ -142,17 +142,14 @@ void ScriptedToolkit::userDrop(int id, int controlId,
     }
 }
 
-// Only the input field has messages.
-std::intptr_t ScriptedToolkit::sendContextMenu(int id) {
+void ScriptedToolkit::sendContextMenu(int id) {
     Control* c = control(id, ControlKind::InputField);
-    return c && c->handler ? c->handler(c->window, Message::ContextMenu, 0, 0) : 0;
+    if (c && c->contextMenuHandler) ContextMenuHandler(c->contextMenuHandler)(cursor, false);
 }
 
-std::intptr_t ScriptedToolkit::sendKeyboardContextMenu(int id, Point textCursor) {
+void ScriptedToolkit::sendKeyboardContextMenu(int id, Point textCursor) {
     Control* c = control(id, ControlKind::InputField);
-    return c && c->handler
-               ? c->handler(c->window, Message::KeyboardContextMenu, textCursor.x, textCursor.y)
-               : 0;
+    if (c && c->contextMenuHandler) ContextMenuHandler(c->contextMenuHandler)(textCursor, true);
 }
 
 bool ScriptedToolkit::hasCall(const std::string& call) const {
@@ -434,25 +431,14 @@ void ScriptedToolkit::setComboDropDownHeight(int id, int height) {
     if (Control* c = control(id, ControlKind::DropDownList)) c->dropDownHeight = height;
 }
 
-MessageHandler ScriptedToolkit::replaceMessageHandler(int id, MessageHandler handler) {
-    record("replaceMessageHandler " + num(id));
+void ScriptedToolkit::setContextMenuHandler(int id, ContextMenuHandler handler) {
+    record("setContextMenuHandler " + num(id));
     if (!controls.count(id)) {
         control(id);
-        return {};
+        return;
     }
-    auto& c = control(id);
-    if (!c.handler) {
-        // The control's own handling: records what reached it.
-        c.handler = [this, id](int, Message message, std::intptr_t,
-                               std::intptr_t) -> std::intptr_t {
-            record(std::string("ownHandler ") + num(id) +
-                   (message == Message::ContextMenu           ? " contextMenu"
-                    : message == Message::KeyboardContextMenu ? " keyboardContextMenu"
-                                                              : " other"));
-            return 0;
-        };
-    }
-    return std::exchange(c.handler, std::move(handler));
+    // Kept for every kind, as Qt keeps it; only an input field has requests.
+    control(id).contextMenuHandler = std::move(handler);
 }
 
 bool ScriptedToolkit::createPopupMenu(int menu, const std::vector<MenuItem>& items) {
@@ -530,14 +516,13 @@ void ScriptedToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     }
 }
 
-void ScriptedToolkit::setStatusText(int id, int field, std::string_view text,
-                                    std::string_view more) {
+void ScriptedToolkit::setStatusText(int id, int field, std::string_view text) {
     record("setStatusText " + num(id) + " " + num(field));
     auto bar = statusBars.find(id);
     if (bar == statusBars.end() || field < 0 ||
         field >= static_cast<int>(bar->second.widths.size()))
         return;
-    bar->second.texts[field].assign(text).append(more);
+    bar->second.texts[field].assign(text);
     bar->second.icons.erase(field);  // a field shows a text or a picture
 }
 

@@ -42,7 +42,7 @@ class ScriptedToolkit final : public Toolkit {
         std::set<DropKind> drops;
         int selectionStart = 0;
         int selectionEnd = 0;
-        MessageHandler handler;
+        ContextMenuHandler contextMenuHandler;
     };
     struct StatusBar {
         int window = 0;
@@ -137,11 +137,11 @@ class ScriptedToolkit final : public Toolkit {
     // control that takes none of it leaves the drop to its window.
     void userDrop(int window, int control, const std::vector<std::filesystem::path>& files,
                   const std::optional<std::string>& text);
-    // Sends a context-menu request to an input field's message handler (no
-    // other control has messages).
-    std::intptr_t sendContextMenu(int control);
+    // A right click on an input field (no other control has context-menu
+    // requests), at the mouse pointer (`cursor`).
+    void sendContextMenu(int control);
     // The same asked for from the keyboard, with the text cursor's screen position.
-    std::intptr_t sendKeyboardContextMenu(int control, Point textCursor);
+    void sendKeyboardContextMenu(int control, Point textCursor);
     // Whether a status field shows a picture: `icons` keeps the image id the
     // program asked for, which shows only when that image was added.
     bool statusShowsPicture(int bar, int field) const;
@@ -181,7 +181,7 @@ class ScriptedToolkit final : public Toolkit {
     int comboSelected(int control) override;
     void comboSelect(int control, int position) override;
     void setComboDropDownHeight(int control, int height) override;
-    MessageHandler replaceMessageHandler(int control, MessageHandler handler) override;
+    void setContextMenuHandler(int control, ContextMenuHandler handler) override;
     bool createPopupMenu(int menu, const std::vector<MenuItem>& items) override;
     bool createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) override;
     void showPopupMenu(int menu, int window, Point screenPosition) override;
@@ -190,8 +190,7 @@ class ScriptedToolkit final : public Toolkit {
     void addControlShortcut(int window, ShortcutKey key, int control) override;
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
-    using Toolkit::setStatusText;
-    void setStatusText(int id, int field, std::string_view text, std::string_view more) override;
+    void setStatusText(int id, int field, std::string_view text) override;
     void setStatusIcon(int id, int field, int imageId) override;
     void acceptWindowDrops(int window, DropKind kind) override;
     void acceptControlDrops(int control, DropKind kind) override;

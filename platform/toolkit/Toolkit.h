@@ -108,12 +108,10 @@ struct FileDialogSetup {
     std::string filterPattern;     // "*.txt"
 };
 
-// Messages that reach a control's message handler. KeyboardContextMenu: asked
-// for with the Menu key or Shift+F10, carrying the text cursor's screen
-// position (a, b), where the menu belongs rather than at the mouse pointer.
-enum class Message { ContextMenu, Other, KeyboardContextMenu };
-using MessageHandler =
-    std::function<std::intptr_t(int window, Message message, std::intptr_t a, std::intptr_t b)>;
+// A request for a control's context menu, with where the menu belongs on the
+// screen: at the mouse pointer for a click, at the text cursor when it was
+// asked for from the keyboard (the Menu key or Shift+F10).
+using ContextMenuHandler = std::function<void(Point screenPosition, bool fromKeyboard)>;
 
 class Toolkit {
   public:
@@ -176,9 +174,11 @@ class Toolkit {
     virtual void comboSelect(int control, int position) = 0;
     virtual void setComboDropDownHeight(int control, int height) = 0;
 
-    // Replaces a control's message handler and gives back the one it replaced,
-    // which the new handler passes every message on to.
-    virtual MessageHandler replaceMessageHandler(int control, MessageHandler handler) = 0;
+    // The handler of an input field's context-menu requests (no other control
+    // has them), in place of the one it had; an empty one leaves them unheard.
+    // It runs while the request is made, so that a menu it shows opens at
+    // once, whichever event loop runs. The toolkit shows no menu of its own.
+    virtual void setContextMenuHandler(int control, ContextMenuHandler handler) = 0;
 
     // Menus. A chosen item and a pressed shortcut arrive as a menu event.
     virtual bool createPopupMenu(int menu, const std::vector<MenuItem>& items) = 0;
@@ -199,12 +199,9 @@ class Toolkit {
     // Status bar along the bottom edge of a window, with fixed-width fields.
     virtual bool createStatusBar(int window, int id) = 0;
     virtual void setStatusFields(int id, const std::vector<int>& widths) = 0;
-    // The field shows `text` followed by `more`, so that a caller appending a
-    // long value (a spoken book) need not join the two itself.
-    virtual void setStatusText(int id, int field, std::string_view text, std::string_view more) = 0;
-    void setStatusText(int id, int field, std::string_view text) {
-        setStatusText(id, field, text, {});
-    }
+    // The field shows the text on one line; a screen reader is given it with
+    // its line breaks.
+    virtual void setStatusText(int id, int field, std::string_view text) = 0;
     // Shows the 16-pixel picture of an icon image; 0 empties the field.
     virtual void setStatusIcon(int id, int field, int imageId) = 0;
 

@@ -58,10 +58,10 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShutsDown) {
     // Toolkit, images 5-8, context menu, main window, hook; then speech; loop; release.
     const std::vector<std::string> order = {
         "init",           "addImage 5",         "addImage 6",   "addIconImage 7",
-        "addIconImage 8", "createPopupMenu 11", "openWindow 0", "replaceMessageHandler 1"};
+        "addIconImage 8", "createPopupMenu 11", "openWindow 0", "setContextMenuHandler 1"};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(tk.callIndex(order[i - 1]), tk.callIndex(order[i])) << order[i];
-    EXPECT_LT(stampOf("replaceMessageHandler 1"), calls[0].ns);
+    EXPECT_LT(stampOf("setContextMenuHandler 1"), calls[0].ns);
     EXPECT_LT(calls[1].ns, stampOf("event"));
     EXPECT_LT(calls[2].ns, stampOf("release"));
     EXPECT_EQ(tk.eventsTaken, 2);  // the menu bar's size event (the first layout), the close
@@ -114,7 +114,7 @@ TEST_F(StartupTest, MissingLibraryShowsBothBoxesAndEnds) {
         if (tk.calls[i] == "messageBox Vokarion") boxCalls.push_back(i);
     ASSERT_EQ(boxCalls.size(), 2u);
     EXPECT_LT(boxCalls[0], tk.callIndex("createPopupMenu 11"));
-    EXPECT_GT(boxCalls[1], tk.callIndex("replaceMessageHandler 1"));
+    EXPECT_GT(boxCalls[1], tk.callIndex("setContextMenuHandler 1"));
     EXPECT_EQ(tk.eventsTaken, 0);
     EXPECT_TRUE(tk.released);
 }

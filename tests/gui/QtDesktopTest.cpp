@@ -91,12 +91,10 @@ TEST_F(QtDesktop, MenuItemsShowTheirKeysWhichFireOnce) {
 }
 
 TEST_F(QtDesktop, KeyboardContextMenuComesAtTheTextCursorOnce) {
-    std::vector<std::pair<Message, QPoint>> requests;
-    MessageHandler previous = toolkit.replaceMessageHandler(
-        kField, [&](int window, Message message, std::intptr_t a, std::intptr_t b) {
-            requests.emplace_back(message, QPoint(int(a), int(b)));
-            return previous(window, message, a, b);
-        });
+    std::vector<std::pair<bool, QPoint>> requests;  // from the keyboard, where
+    toolkit.setContextMenuHandler(kField, [&](Point at, bool fromKeyboard) {
+        requests.emplace_back(fromKeyboard, QPoint(at.x, at.y));
+    });
     toolkit.setText(kField, "eins\r\nzwei drei");
     field()->setFocus();
     toEnd();
@@ -109,8 +107,8 @@ TEST_F(QtDesktop, KeyboardContextMenuComesAtTheTextCursorOnce) {
     QTest::keyClick(field(), Qt::Key_F10, Qt::ShiftModifier);
     QTest::keyClick(field(), Qt::Key_Menu);
     ASSERT_EQ(requests.size(), 2u);
-    for (const auto& [message, at] : requests) {
-        EXPECT_EQ(message, Message::KeyboardContextMenu);
+    for (const auto& [fromKeyboard, at] : requests) {
+        EXPECT_TRUE(fromKeyboard);
         EXPECT_EQ(at, expected);
     }
     EXPECT_EQ(toolkit.text(kField), "eins\r\nzwei drei");  // no key reached the text
@@ -128,7 +126,7 @@ TEST_F(QtDesktop, KeyboardContextMenuComesAtTheTextCursorOnce) {
     QTest::qWait(350);
     QApplication::sendEvent(field(), &platformMade);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1], std::make_pair(Message::KeyboardContextMenu, expected));
+    EXPECT_EQ(requests[1], std::make_pair(true, expected));
 
     // On another control those keys ask nothing of the field.
     requests.clear();

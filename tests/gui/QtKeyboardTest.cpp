@@ -206,12 +206,8 @@ class QtContextMenu : public QtToolkitTest {
     void SetUp() override {
         QtToolkitTest::SetUp();
         buildMainWindow();
-        original = toolkit.replaceMessageHandler(
-            kField, [this](int window, Message message, std::intptr_t a, std::intptr_t b) {
-                calls.push_back({window, message});
-                originalResult = original(window, message, a, b);
-                return originalResult;
-            });
+        toolkit.setContextMenuHandler(
+            kField, [this](Point, bool fromKeyboard) { calls.push_back(fromKeyboard); });
         // A standard menu would block in its own loop: note and close it.
         QObject::connect(&watchdog, &QTimer::timeout, [this] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -229,9 +225,7 @@ class QtContextMenu : public QtToolkitTest {
         QCoreApplication::processEvents();
     }
 
-    MessageHandler original;
-    std::intptr_t originalResult = -1;
-    std::vector<std::pair<int, Message>> calls;
+    std::vector<bool> calls;  // from the keyboard
     QTimer watchdog;
     bool popupSeen = false;
 };
@@ -240,9 +234,7 @@ TEST_F(QtContextMenu, FromTheInputFieldByMouseAndKeyboard) {
     auto* field = widget<qt::TextArea>(kField);
     request(field->viewport(), QContextMenuEvent::Mouse);
     request(field, QContextMenuEvent::Keyboard);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], std::make_pair(int(kMain), Message::ContextMenu));
-    EXPECT_EQ(originalResult, 0);
+    EXPECT_EQ(calls, (std::vector<bool>{false, true}));
     EXPECT_FALSE(popupSeen);
 }
 
@@ -274,26 +266,22 @@ TEST_F(QtContextMenu, HandlerShowsThePopupMenuAndItsChoiceArrivesLater) {
                                                        {0, ""},
                                                        {27, "Alles &markieren"}}));
     std::vector<QString> shown;
-    MessageHandler chained;
-    chained = toolkit.replaceMessageHandler(
-        kField, [&](int window, Message message, std::intptr_t a, std::intptr_t b) {
-            if (message == Message::ContextMenu) {
-                QTimer::singleShot(0, [&] {
-                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                    ASSERT_NE(menu, nullptr);
-                    for (QAction* action : menu->actions()) {
-                        EXPECT_FALSE(action->isCheckable());
-                        EXPECT_TRUE(action->shortcut().isEmpty());
-                        shown.push_back(action->isSeparator() ? "-" : action->text());
-                    }
-                    menu->actions()[1]->trigger();
-                    menu->close();
-                });
-                Point at = toolkit.cursorPosition();
-                toolkit.showPopupMenu(kContextMenu, window, {at.x - 1, at.y - 1});
-            }
-            return chained(window, message, a, b);
-        });
+    toolkit.setContextMenuHandler(kField, [&](Point at, bool fromKeyboard) {
+        if (!fromKeyboard) {
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                for (QAction* action : menu->actions()) {
+                    EXPECT_FALSE(action->isCheckable());
+                    EXPECT_TRUE(action->shortcut().isEmpty());
+                    shown.push_back(action->isSeparator() ? "-" : action->text());
+                }
+                menu->actions()[1]->trigger();
+                menu->close();
+            });
+            toolkit.showPopupMenu(kContextMenu, kMain, {at.x - 1, at.y - 1});
+        }
+    });
     request(widget<qt::TextArea>(kField)->viewport(), QContextMenuEvent::Mouse);
     popupSeen = false;  // the program's own menu
     EXPECT_EQ(shown, (std::vector<QString>{"&Eingabefeld leeren", "&Aktuelle Eingabe vorlesen", "-",
@@ -301,7 +289,7 @@ TEST_F(QtContextMenu, HandlerShowsThePopupMenuAndItsChoiceArrivesLater) {
     auto events = drain();
     ASSERT_EQ(commands(events), std::vector<int>{22});
     EXPECT_EQ(events[0].window, kMain);
-    EXPECT_EQ(calls.size(), 1u);  // the previous handler still ran
+    EXPECT_TRUE(calls.empty());  // the handler it replaced hears no more
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <QStatusBar>
 
 #include "platform/toolkit/QtTextArea.h"
+#include "status/Status.h"
 #include "tests/gui/QtFixture.h"
+#include "tests/support/Fixtures.h"
 
 namespace vk::toolkit::test {
 namespace {
@@ -65,7 +67,7 @@ TEST_F(QtMainWindow, MinimumSizeCountsTheMenuBar) {
 TEST_F(QtMainWindow, StatusBarFollowsTheBottomEdgeAndKeepsItsFieldWidths) {
     const QSize sizes[] = {{425, 460}, {800, 600}, {1200, 900}, {430, 300}, {425, 460}};
     for (QSize size : sizes) {
-        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
         resizeTo(size.width(), size.height());
         Size client = toolkit.clientSize(kMain);
         Rect bar = toolkit.geometry(kStatus);
@@ -152,28 +154,31 @@ TEST_F(QtMainWindow, StatusTextIsOneLineAndReadAloudUpToABound) {
     EXPECT_EQ(message->accessibleName(),
               QString::fromUtf8("[09:05:03] Sprachausgabe ausgeführt: eins\nzwei\tdrei"));
 
-    // A huge text: a bounded prefix and "…", shown and read alike.
-    std::string huge = "[09:05:03] " + std::string(3'000'000, 'x');
-    toolkit.setStatusText(kStatus, 1, huge);
-    const QString prefix = QString::fromStdString(huge.substr(0, 400)) + QChar(0x2026);
+    // A huge message: a bounded prefix and "…", shown and read alike. The
+    // status line cuts it; the field shows what it is given.
+    vk::testing::ScopedClock clock{vk::testing::fixedTime(9, 5, 3)};
+    const std::string book(3'000'000, 'x');
+    status::ReportStatus(toolkit, "", book);
+    const QString prefix =
+        QString::fromStdString(("[09:05:03] " + book).substr(0, 400)) + QChar(0x2026);
     EXPECT_EQ(message->text(), prefix);
     EXPECT_EQ(message->accessibleName(), prefix);
     EXPECT_EQ(message->width(), 405);
     // Up to the bound the text stays whole.
     const std::string fits(400, 'y');
-    toolkit.setStatusText(kStatus, 1, fits);
+    status::WarnStatus(toolkit, fits);
     EXPECT_EQ(message->accessibleName(), QString::fromStdString(fits));
 
-    // In two pieces the bound counts from the start of the first.
+    // In two pieces the bound counts from the start of the first (the stamp).
     struct Pieces {
         std::string text, more;
     };
-    for (const Pieces& p : {Pieces{"[09:05:03] ", std::string(3'000'000, 'x')},
-                            Pieces{std::string(390, 'a'), std::string(10, 'b')},
-                            Pieces{std::string(390, 'a'), std::string(11, 'b')},
-                            Pieces{std::string(401, 'a'), "b"}}) {
-        toolkit.setStatusText(kStatus, 1, p.text, p.more);
-        const std::string whole = p.text + p.more;
+    for (const Pieces& p : {Pieces{"", std::string(3'000'000, 'x')},
+                            Pieces{std::string(379, 'a'), std::string(10, 'b')},
+                            Pieces{std::string(379, 'a'), std::string(11, 'b')},
+                            Pieces{std::string(390, 'a'), "b"}}) {
+        status::ReportStatus(toolkit, p.text, p.more);
+        const std::string whole = "[09:05:03] " + p.text + p.more;
         QString shown = QString::fromStdString(whole.substr(0, 400));
         if (whole.size() > 400) shown += QChar(0x2026);
         EXPECT_EQ(message->accessibleName(), shown) << p.text.size() << "+" << p.more.size();

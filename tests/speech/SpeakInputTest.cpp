@@ -5,6 +5,7 @@
 #include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "speech/SpeakInput.h"
+#include "status/Status.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
 #include "ui/MainWindow.h"
@@ -63,10 +64,10 @@ TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
         EXPECT_EQ(made[0].text, c.spoken);
         EXPECT_EQ(made[0].length, static_cast<long long>(c.spoken.size()));
         EXPECT_EQ(textToSpeak, c.spoken);
-        EXPECT_EQ(message(),
-                  "[09:05:00] Sprachausgabe ausgef\xFC"
-                  "hrt: " +
-                      c.spoken);
+        // The report of the whole text, as far as the status line shows it.
+        EXPECT_EQ(message(), status::ShownStatusText("[09:05:00] Sprachausgabe ausgef\xFC"
+                                                     "hrt: ",
+                                                     c.spoken));
         EXPECT_EQ(tk.text(ids::kInputField), c.input) << "the input field keeps its keywords";
         EXPECT_TRUE(stopEnabled());
     }

@@ -79,5 +79,52 @@ TEST_F(StatusTest, AppendedValuesStayUnchanged) {
     EXPECT_EQ(message(), value);
 }
 
+// A long message is cut to what the status line shows, the same on every
+// toolkit: 400 characters and "…" (0x85), counted from the start of the line.
+TEST(ShownStatusTextTest, LongTextsAreCutAfter400Characters) {
+    const std::string a399(399, 'a');
+    const struct {
+        const char* name;
+        std::string text, appended, shown;
+    } cases[] = {
+        {"empty", "", "", ""},
+        {"exactly the bound", std::string(400, 'a'), "", std::string(400, 'a')},
+        {"one over", std::string(401, 'a'), "", std::string(400, 'a') + "\x85"},
+        {"two pieces up to the bound", std::string(390, 'a'), std::string(10, 'b'),
+         std::string(390, 'a') + std::string(10, 'b')},
+        {"two pieces, one over", std::string(390, 'a'), std::string(11, 'b'),
+         std::string(390, 'a') + std::string(10, 'b') + "\x85"},
+        {"the first piece alone over", std::string(401, 'a'), "b", std::string(400, 'a') + "\x85"},
+        {"the bound at the end of the first piece", std::string(400, 'a'), "b",
+         std::string(400, 'a') + "\x85"},
+        // A line break counts two characters; a cut between CR and LF keeps the CR.
+        {"CR LF across the bound", a399 + "\r\nz", "", a399 + "\r\x85"},
+        {"CR LF before the bound", std::string(398, 'a') + "\r\n", "z",
+         std::string(398, 'a') + "\r\n\x85"},
+        // One byte is one character, whatever the letter.
+        {"umlauts and euro signs", std::string(300, '\xE4'), std::string(200, '\x80'),
+         std::string(300, '\xE4') + std::string(100, '\x80') + "\x85"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(status::ShownStatusText(c.text, c.appended), c.shown);
+    }
+}
+
+TEST_F(StatusTest, ReportsAndWarningsShowTheCutOfALongText) {
+    const std::string book = "Kapitel 1\r\n" + std::string(1'000'000, 'x');
+    status::ReportStatus(tk,
+                         "Sprachausgabe ausgef\xFC"
+                         "hrt: ",
+                         book);
+    const std::string line =
+        "[09:05:03] Sprachausgabe ausgef\xFC"
+        "hrt: " +
+        book;
+    EXPECT_EQ(message(), line.substr(0, status::kStatusShown) + "\x85");
+    status::WarnStatus(tk, book);
+    EXPECT_EQ(message(), book.substr(0, status::kStatusShown) + "\x85");
+}
+
 }  // namespace
 }  // namespace vk

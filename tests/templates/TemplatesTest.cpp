@@ -257,7 +257,11 @@ TEST_F(TemplatesTest, ASaveFailingHalfwayLeavesTheOldFileByteForByte) {
         const std::string big(100000, 'x');
         saveAs(big);
         const bool inBox = entries().back() == big && selected() == 5;
-        ::_exit(inBox && status().size() > 100000 ? 0 : 1);
+        // The report names the template, cut where the status line ends.
+        const std::string report = status();
+        const bool reported = report.find("Neue Vorlage eingef\xFCgt: xxx") != std::string::npos &&
+                              report.back() == '\x85';
+        ::_exit(inBox && reported ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -175,9 +176,10 @@ class QtHarness final : public Harness {
         QCoreApplication::processEvents();
     }
 
-    void requestContextMenu(int control, bool fromKeyboard) override {
+    Point requestContextMenu(int control, bool fromKeyboard) override {
         QWidget* widget = tk_.controlWidget(control);
-        if (!widget || !activate(widget->window())) return;
+        if (!widget || !activate(widget->window())) return {};
+        QPoint pointer = QCursor::pos();
         if (fromKeyboard) {
             widget->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(widget, Qt::Key_Menu);
@@ -185,10 +187,12 @@ class QtHarness final : public Harness {
             QWidget* target = widget;
             if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) target = area->viewport();
             QPoint at = target->rect().center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            pointer = target->mapToGlobal(at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, pointer);
             QApplication::sendEvent(target, &event);
         }
         QCoreApplication::processEvents();
+        return {pointer.x(), pointer.y()};
     }
 
     ShownBox showBox(int owner, const std::string& caption, const std::string& text,

@@ -26,11 +26,12 @@ class ScriptedHarness final : public Harness {
     }
     void click(int control) override { tk_.userClick(control); }
     void pick(int control, int position) override { tk_.userPick(control, position); }
-    void requestContextMenu(int control, bool fromKeyboard) override {
+    Point requestContextMenu(int control, bool fromKeyboard) override {
         if (fromKeyboard)
             tk_.sendKeyboardContextMenu(control, {0, 0});
         else
             tk_.sendContextMenu(control);
+        return tk_.cursor;
     }
 
     void drop(int window, int control, const std::vector<std::filesystem::path>& files,

@@ -41,8 +41,8 @@ class Harness {
     // Picks the entry of a drop-down list with the keyboard.
     virtual void pick(int control, int position) = 0;
     // Asks for a control's context menu with the right mouse button, or from
-    // the keyboard (the Menu key).
-    virtual void requestContextMenu(int control, bool fromKeyboard) = 0;
+    // the keyboard (the Menu key). Where the mouse pointer was on the screen.
+    virtual Point requestContextMenu(int control, bool fromKeyboard) = 0;
     // Drags files and/or a text (Windows-1252) onto a control, or with
     // control -1 onto the window, and drops them with the copy action.
     virtual void drop(int window, int control, const std::vector<std::filesystem::path>& files,
