@@ -268,6 +268,12 @@ int runPasteMemory(const char* which, bool shortLines, std::size_t megabytes) {
     w->viewport()->repaint();
 
     const std::string source = makeText(megabytes * 1000 * 1000, shortLines);
+    // A few words of the text shown once before, so that drawing its glyphs
+    // for the first time does not count as the paste's memory.
+    control->setText(vk::toolkit::qt::fromWin1252Lines(source.substr(0, 400)));
+    w->viewport()->repaint();
+    control->setText(QString());
+    w->viewport()->repaint();
     QGuiApplication::clipboard()->setMimeData(new ForeignText(source));
     const double idle = residentMebibytes();
     resetPeak();
