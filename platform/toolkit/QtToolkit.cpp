@@ -1,48 +1,24 @@
 #include "platform/toolkit/QtToolkit.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
-#include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
-#include <QContextMenuEvent>
 #include <QCursor>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
-#include <QIdentityProxyModel>
-#include <QImageReader>
-#include <QKeyEvent>
 #include <QLayout>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
-#include <QSet>
 #include <QSignalBlocker>
-#include <QTimer>
-#include <QTranslator>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
+#include <optional>
 
-#include "platform/image/IconFile.h"
-#include "platform/text/Win1252.h"
+#include "platform/toolkit/QtAccessible.h"
 #include "platform/toolkit/QtControls.h"
+#include "platform/toolkit/QtDisplayCheck.h"
+#include "platform/toolkit/QtFileDialog.h"
+#include "platform/toolkit/QtImages.h"
+#include "platform/toolkit/QtKeys.h"
 #include "platform/toolkit/QtText.h"
-#include "platform/toolkit/QtTextAreaAccessible.h"
 #include "platform/toolkit/QtWin1252Text.h"
 
 namespace vk::toolkit {
@@ -51,227 +27,9 @@ namespace {
 using qt::fromWin1252;
 using qt::fromWin1252Lines;
 
-// What a status field shows and a screen reader is given of a long text: a
-// prefix, then "…". A spoken book would otherwise go whole into one label and
-// one accessibility event; the program itself keeps reporting the full text.
-constexpr std::size_t kStatusShown = 400;
-
-std::intptr_t ownHandling(int, Message, std::intptr_t, std::intptr_t) { return 0; }
-
-// Qt ends the process (abort, English text) when its platform cannot start, so
-// the platform is checked first: the plugin must exist and the display must
-// answer. Gives the reason in German (UTF-8), or the empty text when all is well.
-bool pluginExists(const std::string& name) {
-    std::vector<std::string> folders;
-    for (const char* variable : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"}) {
-        const char* value = std::getenv(variable);
-        if (!value) continue;
-        std::string list = value;
-        for (std::size_t start = 0; start <= list.size();) {
-            std::size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            std::string folder = list.substr(start, end - start);
-            if (!folder.empty()) {
-                folders.push_back(folder);
-                folders.push_back(folder + "/platforms");
-            }
-            start = end + 1;
-        }
-    }
-    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
-    for (const std::string& folder : folders) {
-        if (::access((folder + "/libq" + name + ".so").c_str(), R_OK) == 0) return true;
-    }
-    return false;
-}
-
-// The probe's connection stays open until Qt has connected: an X server whose
-// last client leaves resets, and a client connecting meanwhile is refused.
-xcb_connection_t* x11Probe = nullptr;
-
-bool x11Answers(const char* display) {
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool ok = connection && xcb_connection_has_error(connection) == 0;
-    if (ok && !x11Probe) {
-        x11Probe = connection;
-    } else if (connection) {
-        xcb_disconnect(connection);
-    }
-    return ok;
-}
-
-bool waylandAnswers(const char* display) {
-    std::string path = display && *display ? display : "wayland-0";
-    if (path.front() != '/') {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime) return false;
-        path = std::string(runtime) + "/" + path;
-    }
-    sockaddr_un address{};
-    if (path.size() >= sizeof(address.sun_path)) return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return ok;
-}
-
-std::string platformProblem(const std::string& name) {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool hasX11 = x11 && *x11;
-    const bool hasWayland = wayland && *wayland;
-    if (name.empty()) {
-        if (!hasX11 && !hasWayland) return "keine Anzeige (DISPLAY und WAYLAND_DISPLAY sind leer)";
-        if (hasX11 && x11Answers(x11)) return "";
-        if (hasWayland && waylandAnswers(wayland) && pluginExists("wayland")) return "";
-        return hasX11 ? "die Anzeige " + std::string(x11) + " antwortet nicht"
-                      : "die Wayland-Anzeige " + std::string(wayland) + " antwortet nicht";
-    }
-    if (!pluginExists(name)) return "die Qt-Plattform \"" + name + "\" gibt es nicht";
-    if (name == "xcb") {
-        if (!hasX11) return "keine Anzeige (DISPLAY ist leer)";
-        if (!x11Answers(x11)) return "die Anzeige " + std::string(x11) + " antwortet nicht";
-    }
-    if (name.rfind("wayland", 0) == 0 && !waylandAnswers(wayland))
-        return "die Wayland-Anzeige antwortet nicht";
-    return "";
-}
-
-// QT_QPA_PLATFORM may list several platforms ("wayland;xcb"), each with
-// options after a colon; Qt takes the first that starts.
-std::string displayProblem() {
-    const char* value = std::getenv("QT_QPA_PLATFORM");
-    const std::string list = value ? value : "";
-    std::string first;
-    for (std::size_t start = 0; start <= list.size();) {
-        std::size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        std::string entry = list.substr(start, end - start);
-        entry = entry.substr(0, entry.find(':'));
-        start = end + 1;
-        if (entry.empty() && !list.empty()) continue;
-        std::string problem = platformProblem(entry);
-        if (problem.empty()) return problem;
-        if (first.empty()) first = problem;
-    }
-    return first;
-}
-
-// QApplication keeps references to argc and argv for its whole life, which is
-// the rest of the process, so it gets copies of its own.
-QApplication* application(int argc, char** argv) {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    if (QCoreApplication::instance()) return nullptr;
-    if (const std::string problem = displayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "vokarion: %s\n", problem.c_str());
-        return nullptr;
-    }
-    static int s_argc = 0;
-    static std::vector<std::string> s_args;
-    static std::vector<char*> s_argv;
-    for (int i = 0; i < argc && argv && argv[i]; ++i) s_args.emplace_back(argv[i]);
-    if (s_args.empty()) s_args.emplace_back("vokarion");
-    for (auto& arg : s_args) s_argv.push_back(arg.data());
-    s_argv.push_back(nullptr);
-    s_argc = static_cast<int>(s_args.size());
-    // Never deleted: later toolkits in the same process use it again.
-    auto* app = new QApplication(s_argc, s_argv.data());
-    if (x11Probe) {
-        xcb_disconnect(x11Probe);
-        x11Probe = nullptr;
-    }
-    // The program speaks German only: Qt's own texts too (dialog buttons and
-    // labels), whatever the user's locale.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    auto* german = new QTranslator(app);
-    if (german->load(QStringLiteral("qtbase_de"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(german);
-    return app;
-}
-
-// The file list's sizes and dates in German too: Qt's model writes them in
-// the system's locale, whatever the translations say.
-class GermanFileColumns : public QIdentityProxyModel {
-  public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
-            return QIdentityProxyModel::data(index, role);
-        const QModelIndex source = mapToSource(index);
-        const QLocale german(QLocale::German, QLocale::Germany);
-        if (index.column() == 3)
-            return german.toString(files->lastModified(source), "dd.MM.yyyy HH:mm");
-        if (files->isDir(source)) return QString();
-        return german.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
-    }
-};
-
-// Qt's own file dialog rather than the desktop's: it is German through Qt's
-// translations and keeps the settings below on every desktop.
-class FileDialog : public QFileDialog {
-  public:
-    FileDialog(QWidget* parent, const FileDialogSetup& setup, bool save) : QFileDialog(parent) {
-        setOption(QFileDialog::DontUseNativeDialog);
-        setOption(QFileDialog::DontConfirmOverwrite);
-        setWindowTitle(fromWin1252(setup.title));
-        setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        setFileMode(QFileDialog::AnyFile);  // a new name is fine for opening, too
-        setDefaultSuffix(QString());
-        // Qt takes the patterns from the label's last brackets.
-        QString label = fromWin1252(setup.filterLabel);
-        QString pattern = fromWin1252(setup.filterPattern);
-        if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
-            label += QStringLiteral(" (") + pattern + QChar(u')');
-        setNameFilter(label);
-        setProxyModel(new GermanFileColumns(this));
-        if (!setup.folder.empty()) setDirectory(QFile::decodeName(setup.folder.native().c_str()));
-    }
-
-    // A name in a folder that does not exist is refused here, in the dialog.
-    void accept() override {
-        const QStringList files = selectedFiles();
-        if (files.size() == 1) {
-            QFileInfo info(files.first());
-            if (!info.isDir() && !info.dir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
-                                                     "correct directory name was given.")
-                                         .arg(info.absolutePath()));
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-};
-
-std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSetup& setup, bool save) {
-    FileDialog dialog(parent, setup, save);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return {};
-    // The native bytes of the name (UTF-8 here), never through Windows-1252.
-    return std::filesystem::path(QFile::encodeName(files.first()).toStdString());
-}
-
-// Centres the window with its frame on the whole screen.
-void centre(QWidget* top, QSize client) {
-    QWidget* owner = top->parentWidget();
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QSize frame = client + (top->frameGeometry().size() - top->size());
-    QRect area = screen->geometry();
-    top->move(area.x() + (area.width() - frame.width()) / 2,
-              area.y() + (area.height() - frame.height()) / 2);
-}
-
 }  // namespace
 
-struct QtToolkit::Impl : QObject {
+struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     struct Window {
         WindowStyle style = WindowStyle::Main;
         QPointer<qt::TopWindow> top;
@@ -285,18 +43,13 @@ struct QtToolkit::Impl : QObject {
         int window = 0;
         ControlKind kind = ControlKind::Label;
         QPointer<QWidget> widget;
-        MessageHandler handler = ownHandling;
-        std::string read;  // what text() gave last, for all but the input field
+        ContextMenuHandler contextMenu;  // an input field's
+        std::string read;                // what text() gave last, for all but the input field
     };
     struct StatusBar {
         int window = 0;
         QPointer<QStatusBar> bar;
         std::vector<QPointer<QLabel>> fields;
-    };
-    struct Image {
-        QPixmap pixmap;              // the picture, or the largest image of an icon
-        std::vector<QImage> frames;  // every image of an icon file
-        std::vector<int> bits;       // their colour depths
     };
 
     int& argc;
@@ -308,18 +61,19 @@ struct QtToolkit::Impl : QObject {
     std::map<int, QPointer<QMenu>> popupMenus;
     std::map<int, int> popupWindow;  // the window a popup menu was last shown for
     std::map<int, QPointer<QMenuBar>> menuBars;
-    std::map<int, Image> images;
+    std::map<int, qt::Picture> images;
     std::map<int, QString> imageNames;  // what a screen reader says for a picture
     std::map<int, QPixmap> doubleSize;  // pictures drawn at twice the size, ratio 2
-    // Menu items that show a shortcut key; the key itself is ours (eventFilter).
-    QSet<QObject*> shortcutShownOnly;
+    qt::KeyPolicy keys{*this};
     std::deque<Event> queue;
     QEventLoop* waiting = nullptr;
 
-    Impl(int& c, char** v) : argc(c), argv(v) {}
+    Impl(int& c, char** v) : argc(c), argv(v) {
+        connect(&keys, &qt::KeyPolicy::raised, this, &Impl::post);
+    }
 
-    void post(Event event) {
-        queue.push_back(std::move(event));
+    void post(const Event& event) {
+        queue.push_back(event);
         if (waiting) waiting->quit();
     }
 
@@ -349,69 +103,23 @@ struct QtToolkit::Impl : QObject {
         if (Window* w = window(it->second.window)) w->client->placeStatusBar();
     }
 
-    void contextMenu(int id, QPoint at) {
+    void contextMenu(int id, QPoint at, bool fromKeyboard) {
         Control* c = control(id);
         if (!c) return;
-        MessageHandler handler = c->handler;  // may be replaced while it runs
-        if (handler) handler(c->window, Message::ContextMenu, at.x(), at.y());
+        ContextMenuHandler handler = c->contextMenu;  // may be replaced while it runs
+        if (handler) handler({at.x(), at.y()}, fromKeyboard);
     }
 
-    // The Menu key or Shift+F10: the menu belongs at the text cursor (below its
-    // line), kept inside the field when the cursor is scrolled out of sight.
-    void keyboardContextMenu(int id, QWidget* field, bool fromKey) {
-        Control* c = control(id);
-        if (!c) return;
-        QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        QPoint at = cursor.isValid() ? cursor.bottomLeft() : QPoint(0, 0);
-        at.setX(std::clamp(at.x(), 0, std::max(0, field->width() - 1)));
-        at.setY(std::clamp(at.y(), 0, std::max(0, field->height() - 1)));
-        at = field->mapToGlobal(at);
-        // One key press may come as both a key and a context-menu event (xcb
-        // sends both for the Menu key); the second, right after the menu of the
-        // first has closed, is the same request.
-        if (keyboardMenuClosed.isValid() && keyboardMenuClosed.elapsed() < 300 &&
-            keyboardMenuFromKey != fromKey)
-            return;
-        MessageHandler handler = c->handler;
-        if (handler) handler(c->window, Message::KeyboardContextMenu, at.x(), at.y());
-        keyboardMenuClosed.start();
-        keyboardMenuFromKey = fromKey;
-    }
-    QElapsedTimer keyboardMenuClosed;
-    bool keyboardMenuFromKey = false;
-
-    // The input field that a widget belongs to (the field or a part of it).
-    std::pair<int, QWidget*> inputFieldOf(QWidget* widget) {
-        for (auto& [id, c] : controls) {
-            if (c.kind != ControlKind::InputField || !c.widget) continue;
-            if (c.widget == widget || c.widget->isAncestorOf(widget)) return {id, c.widget};
+    std::optional<Event> shortcutEvent(QWidget* top, ShortcutKey key) override {
+        for (auto& [id, w] : windows) {
+            if (w.top != top) continue;
+            if (auto shortcut = w.shortcuts.find(key); shortcut != w.shortcuts.end())
+                return Event{EventKind::Menu, id, shortcut->second, {}};
+            if (auto control = w.controlShortcuts.find(key); control != w.controlShortcuts.end())
+                return Event{EventKind::Control, id, control->second, {}};
+            return std::nullopt;
         }
-        return {0, nullptr};
-    }
-
-    // Ctrl+Tab and Ctrl+Shift+Tab leave a text field, as Tab would elsewhere:
-    // to the next (previous) widget of the window that takes the focus by Tab.
-    static void moveFocusOutOf(QWidget* field, bool forwards) {
-        QWidget* top = field->window();
-        QWidget* next = field;
-        for (;;) {
-            next = forwards ? next->nextInFocusChain() : next->previousInFocusChain();
-            if (!next || next == field) return;
-            if (next->window() != top || field->isAncestorOf(next) || next->focusProxy()) continue;
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(top))
-                break;
-        }
-        next->setFocus(forwards ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    }
-
-    static QKeySequence sequence(ShortcutKey key) {
-        switch (key) {
-            case ShortcutKey::F5: return QKeySequence(Qt::Key_F5);
-            case ShortcutKey::Enter: return QKeySequence(Qt::Key_Return);
-            case ShortcutKey::Escape: return QKeySequence(Qt::Key_Escape);
-            case ShortcutKey::CtrlQ: return QKeySequence(Qt::CTRL | Qt::Key_Q);
-        }
-        return {};
+        return std::nullopt;
     }
 
     // A window's menu bar items for a command show the key of its shortcut.
@@ -420,12 +128,8 @@ struct QtToolkit::Impl : QObject {
         for (auto it = first; it != last; ++it) {
             QAction* action = it->second;
             if (!action) continue;
-            action->setShortcut(sequence(key));
-            if (shortcutShownOnly.contains(action)) continue;
-            shortcutShownOnly.insert(action);
-            // Forgotten with the item, so that no later object at its address is taken for it.
-            connect(action, &QObject::destroyed, this,
-                    [this, action] { shortcutShownOnly.remove(action); });
+            action->setShortcut(qt::keySequence(key));
+            keys.showKeyOnly(action);
         }
     }
 
@@ -446,105 +150,9 @@ struct QtToolkit::Impl : QObject {
         }
     }
 
-    // The 16-pixel picture of an image: of an icon its 16 x 16 image of the
-    // highest colour depth, else the nearest one scaled.
-    // On a screen scaled by 2 or more, its 32-pixel image drawn at 16 (sharp).
-    QPixmap smallPixmap(int imageId, qreal ratio = 1.0) {
+    QPixmap smallPixmap(int imageId, qreal ratio) {
         auto it = images.find(imageId);
-        if (it == images.end()) return {};
-        const Image& image = it->second;
-        const int side = ratio >= 2.0 ? 32 : 16;
-        int best = -1;
-        for (std::size_t i = 0; i < image.frames.size(); ++i) {
-            if (image.frames[i].size() != QSize(side, side)) continue;
-            if (best < 0 || image.bits[i] >= image.bits[best]) best = static_cast<int>(i);
-        }
-        if (best < 0 && side != 16) return smallPixmap(imageId);
-        QPixmap small =
-            best >= 0 ? QPixmap::fromImage(image.frames[best])
-                      : image.pixmap.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        small.setDevicePixelRatio(side / 16);
-        return small;
-    }
-
-    // F5 and Enter of a window with shortcuts, from whichever of its widgets
-    // has the focus. Taken before the widget sees the key, also in the input
-    // field, which otherwise claims Return through ShortcutOverride. Popups
-    // (an open list, a menu) are windows of their own and keep their keys.
-    bool eventFilter(QObject* object, QEvent* event) override {
-        // A menu item only shows its key: pressed, it is the shortcut's below.
-        if (event->type() == QEvent::Shortcut) return shortcutShownOnly.contains(object);
-        // A context-menu request from the keyboard that the platform made itself
-        // (xcb does for the Menu key): at the text cursor too.
-        if (event->type() == QEvent::ContextMenu && object->isWidgetType() &&
-            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-            auto [id, field] = inputFieldOf(static_cast<QWidget*>(object));
-            if (field != object) return false;  // to the field itself, as it has the focus
-            event->accept();
-            keyboardContextMenu(id, field, false);
-            return true;
-        }
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-            return false;
-        if (!object->isWidgetType()) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* target = static_cast<QWidget*>(object);
-        if (fieldKey(key, target)) return true;
-        const auto held =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        ShortcutKey which;
-        if (key->key() == Qt::Key_F5 && !held)
-            which = ShortcutKey::F5;
-        else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !held)
-            which = ShortcutKey::Enter;
-        else if (key->key() == Qt::Key_Escape && !held)
-            which = ShortcutKey::Escape;
-        else if (key->key() == Qt::Key_Q && held == Qt::ControlModifier)
-            which = ShortcutKey::CtrlQ;
-        else
-            return false;
-        if (qobject_cast<QMenuBar*>(target)) return false;  // Enter opens the menu
-        QWidget* top = target->window();
-        if (top != QApplication::activeWindow()) return false;
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return false;
-        for (auto& [id, w] : windows) {
-            if (w.top != top) continue;
-            Event raised{EventKind::Menu, id, 0, {}};
-            if (auto shortcut = w.shortcuts.find(which); shortcut != w.shortcuts.end()) {
-                raised.id = shortcut->second;
-            } else if (auto control = w.controlShortcuts.find(which);
-                       control != w.controlShortcuts.end()) {
-                raised = {EventKind::Control, id, control->second, {}};
-            } else {
-                return false;
-            }
-            key->accept();
-            if (event->type() == QEvent::KeyPress) post(std::move(raised));
-            return true;
-        }
-        return false;
-    }
-
-    // Keys of the input field itself, wherever its window is: Ctrl+Tab leaves
-    // it (Tab types a tab there), the Menu key and Shift+F10 ask for its
-    // context menu at the text cursor. True when the key was taken.
-    bool fieldKey(QKeyEvent* key, QWidget* target) {
-        const auto held =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        const bool ctrlTab = tab && (held & Qt::ControlModifier) && !(held & Qt::AltModifier);
-        const bool menuKey = (key->key() == Qt::Key_Menu && !held) ||
-                             (key->key() == Qt::Key_F10 && held == Qt::ShiftModifier);
-        if (!ctrlTab && !menuKey) return false;
-        auto [id, field] = inputFieldOf(target);
-        if (!field) return false;
-        key->accept();
-        if (key->type() != QEvent::KeyPress) return true;
-        if (ctrlTab)
-            moveFocusOutOf(field, key->key() == Qt::Key_Tab && !(held & Qt::ShiftModifier));
-        else
-            keyboardContextMenu(id, field, true);
-        return true;
+        return it == images.end() ? QPixmap() : qt::smallPixmap(it->second, ratio);
     }
 
     void releaseAll() {
@@ -570,34 +178,31 @@ QtToolkit::~QtToolkit() { release(); }
 
 bool QtToolkit::init() {
     if (!impl_->app) {
-        impl_->app = application(impl_->argc, impl_->argv);
+        impl_->app = qt::startApplication(impl_->argc, impl_->argv);
         if (!impl_->app) return false;
         impl_->app->setQuitOnLastWindowClosed(false);
-        impl_->app->installEventFilter(impl_.get());
+        impl_->app->installEventFilter(&impl_->keys);
         // The desktop entry vokarion.desktop: its name is the window's app id
         // (Wayland) and the key to its icon and name in the desktop's lists.
         QGuiApplication::setDesktopFileName(QStringLiteral("vokarion"));
-        QAccessible::installFactory(qt::accessibleFactory);
-        qt::installTextAreaAccessibility();  // until the one factory asks textAreaAccessible
+        qt::installAccessibility();
     }
     return true;
 }
 
 void QtToolkit::release() {
     impl_->releaseAll();
-    if (impl_->app) impl_->app->removeEventFilter(impl_.get());
+    if (impl_->app) impl_->app->removeEventFilter(&impl_->keys);
     impl_->app = nullptr;
 }
 
 // --- Images
 
 bool QtToolkit::addImage(int id, const image::RgbImage& picture) {
-    if (!impl_->app || picture.width <= 0 || picture.height <= 0 ||
-        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
-        return false;
-    QImage view(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
-                QImage::Format_RGB888);
-    impl_->images[id] = {QPixmap::fromImage(view.copy()), {}, {}};
+    if (!impl_->app) return false;
+    QPixmap pixmap = qt::pixmapOf(picture);
+    if (pixmap.isNull()) return false;
+    impl_->images[id] = {pixmap, {}, {}};
     return true;
 }
 
@@ -605,12 +210,10 @@ bool QtToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture) {
     auto it = impl_->images.find(id);
     if (!impl_->app || it == impl_->images.end() ||
         picture.width != 2 * it->second.pixmap.width() ||
-        picture.height != 2 * it->second.pixmap.height() ||
-        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        picture.height != 2 * it->second.pixmap.height())
         return false;
-    QImage view(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
-                QImage::Format_RGB888);
-    QPixmap sharp = QPixmap::fromImage(view.copy());
+    QPixmap sharp = qt::pixmapOf(picture);
+    if (sharp.isNull()) return false;
     sharp.setDevicePixelRatio(2);
     impl_->doubleSize[id] = sharp;
     return true;
@@ -618,27 +221,9 @@ bool QtToolkit::addDoubleSizeImage(int id, const image::RgbImage& picture) {
 
 bool QtToolkit::addIconImage(int id, std::span<const std::uint8_t> icoData) {
     if (!impl_->app) return false;
-    QByteArray bytes(reinterpret_cast<const char*>(icoData.data()),
-                     static_cast<qsizetype>(icoData.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    Impl::Image image;
-    // The decoded images no longer tell a 256-colour picture from a 32-bit one.
-    const image::IconFile file = image::readIconFile(icoData);
-    int count = reader.imageCount();
-    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
-        QImage frame = reader.read();
-        if (frame.isNull()) continue;
-        image.frames.push_back(frame);
-        image.bits.push_back(static_cast<std::size_t>(i) < file.images.size()
-                                 ? image::colourDepth(file.images[i])
-                                 : 0);
-        if (image.pixmap.isNull() || frame.width() > image.pixmap.width())
-            image.pixmap = QPixmap::fromImage(frame);
-    }
-    if (image.frames.empty()) return false;
-    impl_->images[id] = std::move(image);
+    qt::Picture icon = qt::iconPicture(icoData);
+    if (icon.frames.empty()) return false;
+    impl_->images[id] = std::move(icon);
     return true;
 }
 
@@ -664,22 +249,24 @@ bool QtToolkit::openWindow(const WindowSetup& layout) {
         top->resize(size);
     int id = layout.id;
     Impl* impl = impl_.get();
-    top->onCloseRequest = [impl, id] { impl->post({EventKind::Close, id, 0, {}}); };
-    top->onDrop = [impl, id](DropData data) {
-        impl->post({EventKind::WindowDrop, id, 0, std::move(data)});
-    };
+    QObject::connect(top, &qt::TopWindow::closeRequested, impl, [impl, id] {
+        impl->post({EventKind::Close, id, 0, {}});
+    });
+    QObject::connect(top, &qt::TopWindow::dropped, impl, [impl, id](const DropData& data) {
+        impl->post({EventKind::WindowDrop, id, 0, data});
+    });
     impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}, {}};
-    centre(top, size);
+    top->centreOnScreen(size);
     top->show();
     // The frame is known once shown (where the platform tells it at once).
-    if (top->frameGeometry().size() != top->size()) centre(top, size);
+    if (top->frameGeometry().size() != top->size()) top->centreOnScreen(size);
     // Size events from here on: opening at the given size is none.
     if (layout.style == WindowStyle::Main) {
         QPointer<qt::TopWindow> guard(top);
-        client->onResize = [impl, id, guard] {
+        QObject::connect(client, &qt::ClientArea::resized, impl, [impl, id, guard] {
             if (guard && !(guard->windowState() & Qt::WindowMinimized))
                 impl->post({EventKind::Size, id, 0, {}});
-        };
+        });
     }
     top->raise();
     top->activateWindow();
@@ -709,18 +296,7 @@ void QtToolkit::closeWindow(int window) {
 void QtToolkit::setWindowIcon(int window, std::span<const std::uint8_t> icoData) {
     Impl::Window* w = impl_->window(window);
     if (!w) return;
-    QByteArray bytes(reinterpret_cast<const char*>(icoData.data()),
-                     static_cast<qsizetype>(icoData.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QIcon icon;
-    int count = reader.imageCount();
-    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
-        QImage frame = reader.read();
-        if (!frame.isNull()) icon.addPixmap(QPixmap::fromImage(frame));
-    }
-    if (!icon.isNull()) w->top->setWindowIcon(icon);
+    if (QIcon icon = qt::windowIcon(icoData); !icon.isNull()) w->top->setWindowIcon(icon);
 }
 
 Size QtToolkit::clientSize(int window) {
@@ -744,14 +320,7 @@ int QtToolkit::menuBarHeight() {
         if (w.top->layout()) w.top->layout()->activate();
         return w.menuBar->height();
     }
-    if (!impl_->app) return 0;
-    static int height = [] {
-        QMenuBar probe;
-        probe.setNativeMenuBar(false);
-        probe.addMenu(QStringLiteral("&?"));
-        return probe.sizeHint().height();
-    }();
-    return height;
+    return impl_->app ? qt::plainMenuBarHeight() : 0;
 }
 
 // --- Controls
@@ -766,18 +335,22 @@ bool QtToolkit::createControl(int window, const ControlSetup& layout) {
     switch (layout.kind) {
         case ControlKind::InputField: {
             auto* field = new qt::InputField(w->client);
-            field->onContextMenu = [impl, id](QPoint at) { impl->contextMenu(id, at); };
-            field->onDrop = [impl, window, id](DropData data) {
-                impl->post({EventKind::ControlDrop, window, id, std::move(data)});
-            };
+            QObject::connect(field, &qt::InputField::contextMenuRequested, impl,
+                             [impl, id](QPoint at, bool fromKeyboard) {
+                                 impl->contextMenu(id, at, fromKeyboard);
+                             });
+            QObject::connect(field, &qt::InputField::dropped, impl,
+                             [impl, window, id](const DropData& data) {
+                                 impl->post({EventKind::ControlDrop, window, id, data});
+                             });
             widget = field;
             break;
         }
         case ControlKind::DropDownList: {
             auto* list = new qt::DropDownList(w->client);
             list->setFixedHeight(layout.rect.height);
-            list->onActivity = raise;
-            QObject::connect(list, &QComboBox::activated, list, raise);
+            QObject::connect(list, &qt::DropDownList::activity, impl, raise);
+            QObject::connect(list, &QComboBox::activated, impl, raise);
             widget = list;
             break;
         }
@@ -800,7 +373,7 @@ bool QtToolkit::createControl(int window, const ControlSetup& layout) {
         case ControlKind::LinkLabel: {
             auto* link = new qt::LinkLabel(w->client);
             link->setText(fromWin1252(layout.text));
-            link->onClick = raise;
+            QObject::connect(link, &qt::LinkLabel::clicked, impl, raise);
             widget = link;
             break;
         }
@@ -815,7 +388,7 @@ bool QtToolkit::createControl(int window, const ControlSetup& layout) {
     }
     widget->setGeometry(layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height);
     widget->show();
-    impl_->controls[id] = {window, layout.kind, widget, ownHandling, {}};
+    impl_->controls[id] = {window, layout.kind, widget, {}, {}};
     return true;
 }
 
@@ -897,24 +470,8 @@ void QtToolkit::setAccessibleText(int control, const std::string& name,
                                   const std::string& description) {
     QWidget* widget = controlWidget(control);
     if (!widget) widget = statusBarWidget(control);
-    if (!widget) return;
-    widget->setAccessibleName(fromWin1252Lines(name));
-    widget->setAccessibleDescription(fromWin1252Lines(description));
-    // On Linux Qt names a combo box by its current entry, and a screen reader
-    // takes the box's own name from the label it is labelled by: a hidden one.
-    if (auto* list = qobject_cast<QComboBox*>(widget); list && list->parentWidget()) {
-        QLabel* label = nullptr;
-        for (auto* sibling :
-             list->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-            if (sibling->buddy() == list) label = sibling;
-        if (!label) {
-            label = new QLabel(list->parentWidget());
-            label->setTextFormat(Qt::PlainText);
-            label->hide();
-            label->setBuddy(list);
-        }
-        label->setText(fromWin1252Lines(name));
-    }
+    if (widget)
+        qt::setAccessibleText(widget, fromWin1252Lines(name), fromWin1252Lines(description));
 }
 
 void QtToolkit::setImageAccessibleName(int imageId, const std::string& name) {
@@ -1000,11 +557,8 @@ void QtToolkit::setComboDropDownHeight(int control, int height) {
         list->setPopupHeight(height);
 }
 
-MessageHandler QtToolkit::replaceMessageHandler(int control, MessageHandler handler) {
-    Impl::Control* c = impl_->control(control);
-    if (!c) return {};
-    std::swap(c->handler, handler);
-    return handler;
+void QtToolkit::setContextMenuHandler(int control, ContextMenuHandler handler) {
+    if (Impl::Control* c = impl_->control(control)) c->contextMenu = std::move(handler);
 }
 
 // --- Menus
@@ -1092,38 +646,18 @@ void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     auto it = impl_->statusBars.find(id);
     if (it == impl_->statusBars.end() || !it->second.bar) return;
     Impl::StatusBar& status = it->second;
-    std::vector<QLabel*> fields;
-    for (int width : widths) {
-        auto* field = new qt::StatusField;
-        field->setTextFormat(Qt::PlainText);
-        field->setFixedWidth(width);
-        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        field->setContentsMargins(2, 0, 0, 0);  // icon and text clear of the field's edge
-        field->setContextMenuPolicy(Qt::PreventContextMenu);
-        fields.push_back(field);
-    }
-    static_cast<qt::StatusBar*>(status.bar.data())->setFields(fields);
-    status.fields.assign(fields.begin(), fields.end());
+    auto* bar = static_cast<qt::StatusBar*>(status.bar.data());
+    bar->setFields(widths);
+    status.fields.clear();
+    for (qt::StatusField* field : bar->fields()) status.fields.emplace_back(field);
     impl_->placeStatusBar(id);
 }
 
-void QtToolkit::setStatusText(int id, int field, std::string_view text, std::string_view more) {
+void QtToolkit::setStatusText(int id, int field, std::string_view text) {
     QLabel* label = impl_->statusField(id, field);
     if (!label) return;
-    // Shown on one line; a screen reader gets the text with its breaks. Only
-    // the prefix is converted: Windows-1252 is one byte per character.
-    std::string prefix(text.substr(0, kStatusShown));
-    prefix.append(more.substr(0, kStatusShown - prefix.size()));
-    QString shown = fromWin1252Lines(prefix);
-    if (text.size() + more.size() > kStatusShown) shown += QChar(0x2026);
-    // The kind of the message is what a picture in another field says of it.
-    QStringList kind;
-    for (const auto& other : impl_->statusBars[id].fields)
-        if (other && other != label && !other->pixmap().isNull() &&
-            !other->accessibleName().isEmpty())
-            kind << other->accessibleName();
-    static_cast<qt::StatusField*>(label)->showMessage(qt::singleLine(shown), shown,
-                                                      kind.join(u' '));
+    static_cast<qt::StatusBar*>(impl_->statusBars[id].bar.data())
+        ->showMessage(static_cast<qt::StatusField*>(label), fromWin1252Lines(text));
 }
 
 void QtToolkit::setStatusIcon(int id, int field, int imageId) {
@@ -1175,13 +709,13 @@ void QtToolkit::messageBox(int owner, const std::string& caption, const std::str
 std::filesystem::path QtToolkit::openFileDialog(int owner, const FileDialogSetup& setup) {
     if (!impl_->app) return {};
     Impl::Window* w = impl_->window(owner);
-    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, false);
+    return qt::runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, false);
 }
 
 std::filesystem::path QtToolkit::saveFileDialog(int owner, const FileDialogSetup& setup) {
     if (!impl_->app) return {};
     Impl::Window* w = impl_->window(owner);
-    return runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, true);
+    return qt::runFileDialog(w ? w->top.data() : QApplication::activeWindow(), setup, true);
 }
 
 // --- Events
