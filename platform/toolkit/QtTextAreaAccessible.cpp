@@ -226,12 +226,4 @@ QAccessibleInterface* textAreaAccessible(QObject* object) {
     return new TextAreaAccessible(widget, edit);
 }
 
-void installTextAreaAccessibility() {
-    static const bool installed = (QAccessible::installFactory([](const QString&, QObject* object) {
-                                       return textAreaAccessible(object);
-                                   }),
-                                   true);
-    (void)installed;
-}
-
 }  // namespace vk::toolkit::qt

@@ -11,8 +11,4 @@ namespace vk::toolkit::qt {
 // TextArea is); nullptr for any other object. For a QAccessible factory.
 QAccessibleInterface* textAreaAccessible(QObject* object);
 
-// A factory of its own for textAreaAccessible, until the toolkit's one
-// factory asks it; once per process.
-void installTextAreaAccessibility();
-
 }  // namespace vk::toolkit::qt

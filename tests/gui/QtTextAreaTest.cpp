@@ -13,9 +13,9 @@
 #include <functional>
 #include <random>
 
+#include "platform/toolkit/QtAccessible.h"
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtTextArea.h"
-#include "platform/toolkit/QtTextAreaAccessible.h"
 #include "platform/toolkit/QtWin1252Text.h"
 
 namespace vk::toolkit::qt {
@@ -26,8 +26,8 @@ class QtTextArea : public ::testing::Test {
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         if (!QApplication::instance()) new QApplication(argc, argv);
-        // As the toolkit does for its windows.
-        installTextAreaAccessibility();
+        // As the toolkit does when it starts.
+        installAccessibility();
     }
     void SetUp() override {
         area.resize(400, 200);
