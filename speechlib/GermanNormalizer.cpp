@@ -61,10 +61,10 @@ constexpr auto kAfterMinus = std::to_array<Pattern>({
 // What a place offers, and what a rule needs of it.
 enum Place : unsigned {
     kAnyPlace = 0,
-    kFreeStart = 1,      // not glued to a word before it
-    kFullStop = 2,       // a word's letters end in a full stop
-    kAddressGoesOn = 4,  // a word goes on in signs of an address: "www.", "max@"
-    kCapitalSecond = 8,  // a word of two letters or more with a capital second: "EUR", "sFr."
+    kFreeStart = 1,       // not glued to a word before it
+    kFullStop = 2,        // a word's letters end in a full stop
+    kAddressGoesOn = 4,   // a word goes on in signs of an address: "www.", "max@"
+    kCurrencyBefore = 8,  // a byte that begins a currency written before a number: "EUR", "€"
 };
 
 struct Rule {
@@ -82,14 +82,15 @@ std::size_t streetAt(Text s, std::size_t i, std::string& out) {
 
 // At a word of ASCII letters.
 constexpr auto kAtWord = std::to_array<Rule>({
-    {kFreeStart | kAddressGoesOn, tryAddress},       // www.beispiel.de, max@web.de
-    {kFreeStart | kFullStop, abbreviationAt},        // z. B., bzw., Dr.
-    {kFreeStart | kCapitalSecond, tryPrefixAmount},  // EUR 5, US$ 5, sFr. 5
-    {kFreeStart, tryMonth},                          // März 2026, Okt.
-    {kFullStop, streetAt},                           // Hauptstr.
+    {kFreeStart | kAddressGoesOn, tryAddress},        // www.beispiel.de, max@web.de
+    {kFreeStart | kFullStop, abbreviationAt},         // z. B., bzw., Dr.
+    {kFreeStart | kCurrencyBefore, tryPrefixAmount},  // EUR 5, US$ 5, sFr. 5
+    {kFreeStart, tryMonth},                           // März 2026, Okt.
+    {kFullStop, streetAt},                            // Hauptstr.
 });
 
-// At a sign: "+", "$" and the bytes that begin "§", "½", "£", "€".
+// At a sign: "+", the byte that begins "§" and "½", and the first bytes of currency signs ("$",
+// "€").
 constexpr auto kAtSign = std::to_array<Rule>({
     {kAnyPlace, tryParagraph},             // § 5
     {kFreeStart, tryPrefixAmount},         // € 5, $5, £3,50
@@ -97,7 +98,7 @@ constexpr auto kAtSign = std::to_array<Rule>({
     {kFreeStart, tryInternationalNumber},  // +49 30 1234567
 });
 
-bool isSignStart(char c) { return c == '+' || c == '$' || c == '\xC2' || c == '\xE2'; }
+bool isSignStart(char c) { return c == '+' || c == '\xC2' || mayBeginCurrencyBefore(c); }
 
 std::size_t tryPatterns(const auto& patterns, Text s, std::size_t i, std::string& words) {
     for (const Pattern pattern : patterns) {
@@ -123,7 +124,7 @@ unsigned wordPlace(Text s, std::size_t i, std::size_t end) {
     if (end < s.size() && s[end] == '.') place |= kFullStop;
     if (end + 1 < s.size() && isAddressChar(s[end]) && isAddressChar(s[end + 1]))
         place |= kAddressGoesOn;
-    if (end - i >= 2 && (isAsciiUpper(s[i + 1]) || s[i + 1] == 'F')) place |= kCapitalSecond;
+    if (mayBeginCurrencyBefore(s[i])) place |= kCurrencyBefore;
     return place;
 }
 

@@ -83,6 +83,13 @@ void appendAmount(std::string& out, Text s, const Amount& amount, const Currency
 
 }  // namespace
 
+const std::array<bool, 256> kCurrencyBeforeFirstBytes = [] {
+    std::array<bool, 256> first{};
+    for (const Currency& c : kCurrencies)
+        if (c.before) first[static_cast<unsigned char>(c.written[0])] = true;
+    return first;
+}();
+
 const Currency* currencyAt(Text s, std::size_t i, bool before, std::size_t* end) {
     if (i >= s.size() || !kCurrencyFirstBytes[static_cast<unsigned char>(s[i])]) return nullptr;
     for (const Currency& c : kCurrencies) {

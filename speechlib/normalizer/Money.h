@@ -1,6 +1,7 @@
 #pragma once
 // Money: amounts with a currency after or before them ("5,50 €", "€ 5,50", "$5", "12.50 CHF",
 // "2 Mio. €"). The currencies are listed in Currencies.inc.
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -16,6 +17,14 @@ struct Currency {
     Text small;     // the name of its hundredth
     bool dotCents;  // "$12.50" has cents after a full stop
 };
+
+// The bytes that begin a currency written before a number ("€", "$", "EUR", "sFr."): prefix
+// amounts are looked for only there.
+extern const std::array<bool, 256> kCurrencyBeforeFirstBytes;
+
+inline bool mayBeginCurrencyBefore(char c) {
+    return kCurrencyBeforeFirstBytes[static_cast<unsigned char>(c)];
+}
 
 // The currency at i, standing before or after a number.
 const Currency* currencyAt(Text s, std::size_t i, bool before, std::size_t* end);
