@@ -9,8 +9,8 @@
 namespace vk::app {
 
 // The program-wide state: the speech library's entry points, the input
-// field's previous message handler (inside the hook), the template box's
-// defaults, the current event and the text to speak.
+// field's context-menu hook, the template box's defaults, the current event
+// and the text to speak.
 struct Program {
     explicit Program(toolkit::Toolkit& tk) : toolkit(tk) {}
     toolkit::Toolkit& toolkit;
