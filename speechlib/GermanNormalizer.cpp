@@ -60,11 +60,11 @@ constexpr auto kAfterMinus = std::to_array<Pattern>({
 
 // What a place offers, and what a rule needs of it.
 enum Place : unsigned {
-    kAnyPlace = 0,
-    kFreeStart = 1,       // not glued to a word before it
-    kFullStop = 2,        // a word's letters end in a full stop
-    kAddressGoesOn = 4,   // a word goes on in signs of an address: "www.", "max@"
-    kCurrencyBefore = 8,  // a byte that begins a currency written before a number: "EUR", "€"
+    AnyPlace = 0,
+    FreeStart = 1,       // not glued to a word before it
+    FullStop = 2,        // a word's letters end in a full stop
+    AddressGoesOn = 4,   // a word goes on in signs of an address: "www.", "max@"
+    CurrencyBefore = 8,  // a byte that begins a currency written before a number: "EUR", "€"
 };
 
 struct Rule {
@@ -82,20 +82,20 @@ std::size_t streetAt(Text s, std::size_t i, std::string& out) {
 
 // At a word of ASCII letters.
 constexpr auto kAtWord = std::to_array<Rule>({
-    {kFreeStart | kAddressGoesOn, tryAddress},        // www.beispiel.de, max@web.de
-    {kFreeStart | kFullStop, abbreviationAt},         // z. B., bzw., Dr.
-    {kFreeStart | kCurrencyBefore, tryPrefixAmount},  // EUR 5, US$ 5, sFr. 5
-    {kFreeStart, tryMonth},                           // März 2026, Okt.
-    {kFullStop, streetAt},                            // Hauptstr.
+    {FreeStart | AddressGoesOn, tryAddress},        // www.beispiel.de, max@web.de
+    {FreeStart | FullStop, abbreviationAt},         // z. B., bzw., Dr.
+    {FreeStart | CurrencyBefore, tryPrefixAmount},  // EUR 5, US$ 5, sFr. 5
+    {FreeStart, tryMonth},                          // März 2026, Okt.
+    {FullStop, streetAt},                           // Hauptstr.
 });
 
 // At a sign: "+", the byte that begins "§" and "½", and the first bytes of currency signs ("$",
 // "€").
 constexpr auto kAtSign = std::to_array<Rule>({
-    {kAnyPlace, tryParagraph},             // § 5
-    {kFreeStart, tryPrefixAmount},         // € 5, $5, £3,50
-    {kFreeStart, tryFraction},             // ½, ¾
-    {kFreeStart, tryInternationalNumber},  // +49 30 1234567
+    {AnyPlace, tryParagraph},             // § 5
+    {FreeStart, tryPrefixAmount},         // € 5, $5, £3,50
+    {FreeStart, tryFraction},             // ½, ¾
+    {FreeStart, tryInternationalNumber},  // +49 30 1234567
 });
 
 bool isSignStart(char c) { return c == '+' || c == '\xC2' || mayBeginCurrencyBefore(c); }
@@ -119,12 +119,12 @@ std::size_t tryRules(const auto& rules, unsigned place, Text s, std::size_t i, s
 
 // What the word of ASCII letters from i to `end` offers.
 unsigned wordPlace(Text s, std::size_t i, std::size_t end) {
-    unsigned place = kAnyPlace;
-    if (!wordCharBefore(s, i)) place |= kFreeStart;
-    if (end < s.size() && s[end] == '.') place |= kFullStop;
+    unsigned place = AnyPlace;
+    if (!wordCharBefore(s, i)) place |= FreeStart;
+    if (end < s.size() && s[end] == '.') place |= FullStop;
     if (end + 1 < s.size() && isAddressChar(s[end]) && isAddressChar(s[end + 1]))
-        place |= kAddressGoesOn;
-    if (mayBeginCurrencyBefore(s[i])) place |= kCurrencyBefore;
+        place |= AddressGoesOn;
+    if (mayBeginCurrencyBefore(s[i])) place |= CurrencyBefore;
     return place;
 }
 
@@ -173,7 +173,7 @@ std::string normalizeGerman(std::string_view s) {
             }
             words.insert(0, "minus ");
         } else if (isSignStart(c)) {
-            end = tryRules(kAtSign, wordCharBefore(s, i) ? kAnyPlace : kFreeStart, s, i, words);
+            end = tryRules(kAtSign, wordCharBefore(s, i) ? AnyPlace : FreeStart, s, i, words);
             if (end == 0) {
                 ++i;
                 continue;
