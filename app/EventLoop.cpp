@@ -59,7 +59,7 @@ void DispatchCommand(Program& program, int id) {
     auto& tk = program.toolkit;
     switch (id) {
         case ids::kCmdQuit: Quit(program); break;
-        case ids::kCmdOpenTextFile: textfiles::OpenTextFile(tk, 0, ""); break;
+        case ids::kCmdOpenTextFile: textfiles::OpenTextFileFromDialog(tk); break;
         case ids::kCmdInformation: ui::InformationCommand(tk); break;
         case ids::kCmdDeleteAllTemplates:
             templates::DeleteAllTemplates(tk, program.templates);

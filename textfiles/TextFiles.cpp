@@ -16,11 +16,8 @@ toolkit::FileDialogSetup DialogSpec() {
     return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
 }
 
-}  // namespace
-
-void OpenTextFile(toolkit::Toolkit& toolkit, int mode, const std::filesystem::path& path) {
-    const std::filesystem::path name =
-        mode == 0 ? toolkit.openFileDialog(ids::kMainWindow, DialogSpec()) : path;
+// What both ways of opening a text file do, once the file is named.
+void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& name) {
     // The old text goes once the file is open, before it is read, so that
     // two books are never held at once.
     const std::optional<std::string> loaded =
@@ -31,6 +28,16 @@ void OpenTextFile(toolkit::Toolkit& toolkit, int mode, const std::filesystem::pa
                          "Datei ge\xF6"
                          "ffnet");
     toolkit.setText(ids::kInputField, *loaded);
+}
+
+}  // namespace
+
+void OpenTextFileFromDialog(toolkit::Toolkit& toolkit) {
+    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSpec()));
+}
+
+void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path) {
+    LoadIntoInputField(toolkit, path);
 }
 
 void SaveInput(toolkit::Toolkit& toolkit) {
@@ -45,7 +52,7 @@ void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop) {
     switch (drop.kind) {
         case toolkit::DropKind::Files:
             // Several files name no one file to open.
-            if (drop.files.size() == 1) OpenTextFile(toolkit, 1, drop.files.front());
+            if (drop.files.size() == 1) OpenDroppedTextFile(toolkit, drop.files.front());
             break;
         case toolkit::DropKind::Text: toolkit.setText(ids::kInputField, drop.text); break;
         case toolkit::DropKind::None: break;

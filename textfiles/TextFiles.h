@@ -7,18 +7,21 @@
 
 namespace vk::textfiles {
 
-// Loads a text file into the input field: mode 0 asks with the open-file
-// dialog (path unused), mode 1 opens the given path (a dropped file). A file
-// that does not exist is created empty; one that cannot be opened for reading
-// and writing changes nothing and reports nothing.
-void OpenTextFile(toolkit::Toolkit& toolkit, int mode, const std::filesystem::path& path);
+// kCmdOpenTextFile: loads the text file chosen in the open-file dialog into
+// the input field. A file that does not exist is created empty; one that
+// cannot be opened for reading and writing, or a cancelled dialog, changes
+// nothing and reports nothing.
+void OpenTextFileFromDialog(toolkit::Toolkit& toolkit);
+
+// Loads a file dropped on the window into the input field, as the dialog's.
+void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path);
 
 // Writes the input field's text to the name chosen in the save-file dialog
 // with ".txt" appended. Nothing is reported, whatever happens.
 void SaveInput(toolkit::Toolkit& toolkit);
 
-// A drop onto the main window or the input field: one file opens as in mode
-// 1, several change nothing; text replaces the input field's whole text.
+// A drop onto the main window or the input field: one file opens
+// (OpenDroppedTextFile), several change nothing; text replaces the input field's whole text.
 void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop);
 
 }  // namespace vk::textfiles

@@ -2,7 +2,7 @@
 // every CR, LF and zero byte into a blank and writes to /dev/null; the
 // program reads the file into memory and joins its lines after one blank each
 // (for the UTF-8 file it also decodes and composes it); then the same through
-// OpenTextFile into the real input field (Qt, offscreen), where the edit
+// OpenDroppedTextFile into the real input field (Qt, offscreen), where the edit
 // control's own work dominates. Best of three runs each.
 #include <unistd.h>
 
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
                 tk.setText(vk::ids::kInputField, "");
                 QCoreApplication::processEvents();
                 const auto start = Clock::now();
-                vk::textfiles::OpenTextFile(tk, 1, ansi);
+                vk::textfiles::OpenDroppedTextFile(tk, ansi);
                 return millisecondsSince(start);
             });
             const auto start = Clock::now();
