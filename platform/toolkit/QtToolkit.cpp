@@ -182,9 +182,9 @@ bool QtToolkit::init() {
         if (!impl_->app) return false;
         impl_->app->setQuitOnLastWindowClosed(false);
         impl_->app->installEventFilter(&impl_->keys);
-        // The desktop entry vokarion.desktop: its name is the window's app id
-        // (Wayland) and the key to its icon and name in the desktop's lists.
-        QGuiApplication::setDesktopFileName(QStringLiteral("vokarion"));
+        // The name of the desktop entry: the window's app id (Wayland) and the
+        // key to its icon and name in the desktop's lists.
+        QGuiApplication::setDesktopFileName(QStringLiteral(VOKARION_APP_ID));
         qt::installAccessibility();
     }
     return true;

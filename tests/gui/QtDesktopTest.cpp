@@ -212,8 +212,9 @@ TEST_F(QtDesktop, AtScaleTwoAButtonDrawsItsDoubleSizePicturePixelForPixel) {
 }
 
 TEST_F(QtDesktop, TheAppIdIsTheDesktopEntrysName) {
-    // vokarion.desktop: how the desktop finds the window's icon and name.
-    EXPECT_EQ(QGuiApplication::desktopFileName(), "vokarion");
+    // io.github.vokarion.vokarion.desktop: how the desktop finds the window's
+    // icon and name.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "io.github.vokarion.vokarion");
 }
 
 TEST_F(QtDesktop, TypedTextTheCodePageLacksArrivesBestFit) {
