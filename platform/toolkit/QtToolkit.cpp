@@ -1,24 +1,15 @@
 #include "platform/toolkit/QtToolkit.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEventLoop>
 #include <QLayout>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalBlocker>
-#include <deque>
-#include <map>
-#include <optional>
 
 #include "platform/toolkit/QtAccessible.h"
-#include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtDisplayCheck.h"
 #include "platform/toolkit/QtFileDialog.h"
-#include "platform/toolkit/QtImages.h"
-#include "platform/toolkit/QtKeys.h"
-#include "platform/toolkit/QtText.h"
+#include "platform/toolkit/QtToolkitImpl.h"
 #include "platform/toolkit/QtWin1252Text.h"
 
 namespace vk::toolkit {
@@ -28,149 +19,6 @@ using qt::fromWin1252;
 using qt::fromWin1252Lines;
 
 }  // namespace
-
-struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
-    struct Window {
-        WindowStyle style = WindowStyle::Main;
-        QPointer<qt::TopWindow> top;
-        QPointer<qt::ClientArea> client;
-        QPointer<QMenuBar> menuBar;
-        std::map<ShortcutKey, int> shortcuts;
-        std::map<ShortcutKey, int> controlShortcuts;           // key -> control
-        std::multimap<int, QPointer<QAction>> commandActions;  // menu bar items by command
-    };
-    struct Control {
-        int window = 0;
-        ControlKind kind = ControlKind::Label;
-        QPointer<QWidget> widget;
-        ContextMenuHandler contextMenu;  // an input field's
-        std::string read;                // what text() gave last, for all but the input field
-    };
-    struct StatusBar {
-        int window = 0;
-        QPointer<QStatusBar> bar;
-        std::vector<QPointer<QLabel>> fields;
-    };
-
-    int& argc;
-    char** argv;
-    QApplication* app = nullptr;
-    std::map<int, Window> windows;
-    std::map<int, Control> controls;
-    std::map<int, StatusBar> statusBars;
-    std::map<int, QPointer<QMenu>> popupMenus;
-    std::map<int, int> popupWindow;  // the window a popup menu was last shown for
-    std::map<int, QPointer<QMenuBar>> menuBars;
-    std::map<int, qt::Picture> images;
-    std::map<int, QString> imageNames;  // what a screen reader says for a picture
-    std::map<int, QPixmap> doubleSize;  // pictures drawn at twice the size, ratio 2
-    qt::KeyPolicy keys{*this};
-    std::deque<Event> queue;
-    QEventLoop* waiting = nullptr;
-
-    Impl(int& c, char** v) : argc(c), argv(v) {
-        connect(&keys, &qt::KeyPolicy::raised, this, &Impl::post);
-    }
-
-    void post(const Event& event) {
-        queue.push_back(event);
-        if (waiting) waiting->quit();
-    }
-
-    Window* window(int id) {
-        auto it = windows.find(id);
-        return it == windows.end() || !it->second.top ? nullptr : &it->second;
-    }
-    Control* control(int id) {
-        auto it = controls.find(id);
-        return it == controls.end() || !it->second.widget ? nullptr : &it->second;
-    }
-    template <class W>
-    W* widget(int id, ControlKind kind) {
-        Control* c = control(id);
-        return c && c->kind == kind ? static_cast<W*>(c->widget.data()) : nullptr;
-    }
-    QLabel* statusField(int id, int field) {
-        auto it = statusBars.find(id);
-        if (it == statusBars.end() || field < 0 ||
-            field >= static_cast<int>(it->second.fields.size()))
-            return nullptr;
-        return it->second.fields[field];
-    }
-    void placeStatusBar(int id) {
-        auto it = statusBars.find(id);
-        if (it == statusBars.end()) return;
-        if (Window* w = window(it->second.window)) w->client->placeStatusBar();
-    }
-
-    void contextMenu(int id, QPoint at, bool fromKeyboard) {
-        Control* c = control(id);
-        if (!c) return;
-        ContextMenuHandler handler = c->contextMenu;  // may be replaced while it runs
-        if (handler) handler({at.x(), at.y()}, fromKeyboard);
-    }
-
-    std::optional<Event> shortcutEvent(QWidget* top, ShortcutKey key) override {
-        for (auto& [id, w] : windows) {
-            if (w.top != top) continue;
-            if (auto shortcut = w.shortcuts.find(key); shortcut != w.shortcuts.end())
-                return Event{EventKind::Menu, id, shortcut->second, {}};
-            if (auto control = w.controlShortcuts.find(key); control != w.controlShortcuts.end())
-                return Event{EventKind::Control, id, control->second, {}};
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
-    // A window's menu bar items for a command show the key of its shortcut.
-    void showShortcut(Window& w, ShortcutKey key, int command) {
-        auto [first, last] = w.commandActions.equal_range(command);
-        for (auto it = first; it != last; ++it) {
-            QAction* action = it->second;
-            if (!action) continue;
-            action->setShortcut(qt::keySequence(key));
-            keys.showKeyOnly(action);
-        }
-    }
-
-    void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window,
-                  Window* bar = nullptr) {
-        for (const MenuItem& item : items) {
-            if (item.command == 0) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = menu->addAction(fromWin1252(item.text));
-            action->setIconVisibleInMenu(false);
-            int command = item.command;
-            if (bar) bar->commandActions.emplace(command, action);
-            connect(action, &QAction::triggered, action, [this, command, window] {
-                post({EventKind::Menu, window(), command, {}});
-            });
-        }
-    }
-
-    QPixmap smallPixmap(int imageId, qreal ratio) {
-        auto it = images.find(imageId);
-        return it == images.end() ? QPixmap() : qt::smallPixmap(it->second, ratio);
-    }
-
-    void releaseAll() {
-        for (auto& [id, menu] : popupMenus) delete menu.data();
-        popupMenus.clear();
-        popupWindow.clear();
-        // Owned windows first: deleting the owner takes them along.
-        for (auto& [id, w] : windows)
-            if (w.top && w.top->parentWidget()) delete w.top.data();
-        for (auto& [id, w] : windows) delete w.top.data();
-        windows.clear();
-        controls.clear();
-        statusBars.clear();
-        menuBars.clear();
-        images.clear();
-        queue.clear();
-    }
-};
 
 QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
 
@@ -559,74 +407,6 @@ void QtToolkit::setComboDropDownHeight(int control, int height) {
 
 void QtToolkit::setContextMenuHandler(int control, ContextMenuHandler handler) {
     if (Impl::Control* c = impl_->control(control)) c->contextMenu = std::move(handler);
-}
-
-// --- Menus
-
-bool QtToolkit::createPopupMenu(int menu, const std::vector<MenuItem>& items) {
-    if (!impl_->app || impl_->popupMenus.count(menu) || impl_->menuBars.count(menu)) return false;
-    auto* popup = new QMenu;
-    Impl* impl = impl_.get();
-    impl_->addItems(popup, items, [impl, menu] {
-        auto it = impl->popupWindow.find(menu);
-        return it == impl->popupWindow.end() ? 0 : it->second;
-    });
-    impl_->popupMenus[menu] = popup;
-    return true;
-}
-
-bool QtToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) {
-    Impl::Window* w = impl_->window(window);
-    if (!w || w->menuBar || impl_->popupMenus.count(menu) || impl_->menuBars.count(menu))
-        return false;
-    auto* bar = new QMenuBar(w->top);
-    // In the window, as its client area expects; not in a desktop-wide global menu.
-    bar->setNativeMenuBar(false);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (const MenuTitle& title : titles) {
-        QMenu* sub = bar->addMenu(fromWin1252(title.text));
-        impl_->addItems(
-            sub, title.items, [window] { return window; }, w);
-    }
-    // The window keeps its size; the client area below the menu bar shrinks.
-    w->top->setMenuBar(bar);
-    bar->show();
-    if (w->top->layout()) w->top->layout()->activate();
-    w->menuBar = bar;
-    impl_->menuBars[menu] = bar;
-    for (const auto& [key, command] : w->shortcuts) impl_->showShortcut(*w, key, command);
-    return true;
-}
-
-void QtToolkit::showPopupMenu(int menu, int window, Point screenPosition) {
-    auto it = impl_->popupMenus.find(menu);
-    if (it == impl_->popupMenus.end() || !it->second) return;
-    impl_->popupWindow[menu] = window;
-    if (Impl::Window* w = impl_->window(window)) {
-        w->top->raise();
-        w->top->activateWindow();
-    }
-    it->second->exec(QPoint(screenPosition.x, screenPosition.y));
-}
-
-Point QtToolkit::cursorPosition() {
-    QPoint p = QCursor::pos();
-    return {p.x(), p.y()};
-}
-
-void QtToolkit::addShortcut(int window, ShortcutKey key, int command) {
-    Impl::Window* w = impl_->window(window);
-    if (!w) return;
-    w->shortcuts[key] = command;
-    w->controlShortcuts.erase(key);
-    impl_->showShortcut(*w, key, command);
-}
-
-void QtToolkit::addControlShortcut(int window, ShortcutKey key, int control) {
-    Impl::Window* w = impl_->window(window);
-    if (!w) return;
-    w->controlShortcuts[key] = control;
-    w->shortcuts.erase(key);
 }
 
 // --- Status bar
