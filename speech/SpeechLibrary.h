@@ -25,10 +25,8 @@ class SpeechLibrary {
     // Unloads the library; every entry point is unresolved afterwards.
     void release();
 
+    // Start-up tells a missing InitSpeech from one that failed.
     bool hasInitSpeech() const { return init_ != nullptr; }
-    bool hasPlaySpeech() const { return play_ != nullptr; }
-    bool hasStopSpeech() const { return stop_ != nullptr; }
-    bool hasDeInitSpeech() const { return deinit_ != nullptr; }
 
     std::int32_t InitSpeech();                                       // 0 when unresolved
     std::int32_t PlaySpeech(const char* text, std::int32_t length);  // non-zero when unresolved

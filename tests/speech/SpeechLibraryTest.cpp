@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ bool isLoaded(const fs::path& path) {
     if (handle == nullptr) return false;
     dlclose(handle);
     return true;
+}
+
+// Whether a call of this name reached the library since the log was emptied:
+// the binding calls only what it resolved, and the fake logs every call.
+bool Reached(const ScopedFakeSpeechLog& log, const std::string& name) {
+    const std::vector<std::string> names = callNames(log.calls());
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 class SpeechLibraryTest : public ::testing::Test {
@@ -81,9 +89,6 @@ TEST_F(SpeechLibraryTest, UnresolvedEntryPointsCountAsFailedCalls) {
         ASSERT_TRUE(library.open(fake(c.folder).string()));
         EXPECT_TRUE(library.isOpen());
         EXPECT_EQ(library.hasInitSpeech(), c.init);
-        EXPECT_EQ(library.hasPlaySpeech(), c.play);
-        EXPECT_EQ(library.hasStopSpeech(), c.stop);
-        EXPECT_EQ(library.hasDeInitSpeech(), c.deinit);
 
         EXPECT_EQ(library.InitSpeech(), c.init ? 1 : 0);
         const std::int32_t played = library.PlaySpeech("Hallo", 5);
@@ -93,6 +98,9 @@ TEST_F(SpeechLibraryTest, UnresolvedEntryPointsCountAsFailedCalls) {
             EXPECT_NE(played, 0);
         library.StopSpeech();
         library.DeInitSpeech();
+        EXPECT_EQ(Reached(log, "PlaySpeech"), c.play);
+        EXPECT_EQ(Reached(log, "StopSpeech"), c.stop);
+        EXPECT_EQ(Reached(log, "DeInitSpeech"), c.deinit);
         EXPECT_EQ(callNames(log.calls()), c.reached);
         library.release();
     }
@@ -103,14 +111,15 @@ TEST_F(SpeechLibraryTest, ALibraryThatCannotBeOpenedLeavesEveryCallFailed) {
          {fake(FAKE_SPEECH_DIR_FULL).parent_path().string() + "/missing/libSpeech.so",
           std::string("libVokarionNoSuchSpeech.so")}) {
         SCOPED_TRACE(name);
+        fs::resize_file(log.path(), 0);
         EXPECT_FALSE(library.open(name));
         EXPECT_FALSE(library.isOpen());
-        EXPECT_FALSE(library.hasInitSpeech() || library.hasPlaySpeech() ||
-                     library.hasStopSpeech() || library.hasDeInitSpeech());
+        EXPECT_FALSE(library.hasInitSpeech());
         EXPECT_EQ(library.InitSpeech(), 0);
         EXPECT_NE(library.PlaySpeech("Hallo", 5), 0);
         library.StopSpeech();
         library.DeInitSpeech();
+        EXPECT_TRUE(log.calls().empty());  // nothing resolved
     }
 }
 
@@ -158,8 +167,7 @@ TEST_F(SpeechLibraryTest, ReleaseUnloadsAndLeavesNothingCallable) {
     library.release();
     EXPECT_FALSE(isLoaded(full));
     EXPECT_FALSE(library.isOpen());
-    EXPECT_FALSE(library.hasInitSpeech() || library.hasPlaySpeech() || library.hasStopSpeech() ||
-                 library.hasDeInitSpeech());
+    EXPECT_FALSE(library.hasInitSpeech());
     EXPECT_EQ(library.InitSpeech(), 0);
     EXPECT_NE(library.PlaySpeech("Hallo", 5), 0);
     library.StopSpeech();
@@ -172,7 +180,9 @@ TEST_F(SpeechLibraryTest, ReleaseUnloadsAndLeavesNothingCallable) {
     const fs::path noStop = fake(FAKE_SPEECH_DIR_NO_STOP);
     ASSERT_TRUE(library.open(noStop.string()));
     EXPECT_FALSE(isLoaded(full));
-    EXPECT_FALSE(library.hasStopSpeech());
+    fs::resize_file(log.path(), 0);
+    library.StopSpeech();
+    EXPECT_FALSE(Reached(log, "StopSpeech"));
 }
 
 }  // namespace
