@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/text/Win1252.h"
+#include "speechlib/WholeTransfer.h"
 
 namespace vk::speechlib {
 
@@ -13,13 +13,9 @@ namespace {
 
 void writeLine(const std::string& line) noexcept {
     // One write, so that lines of several threads or processes stay whole.
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    TransferAll(line.data(), line.size(), 0, [](const char* p, std::size_t n, std::uint64_t) {
+        return ::write(STDERR_FILENO, p, n);
+    });
 }
 
 }  // namespace

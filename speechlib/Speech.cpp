@@ -36,55 +36,55 @@ struct Unload {
     }
 } unload;
 
+// Runs an entry point's body under the entry lock. An exception ends it in
+// `failed` instead of crossing into the C caller.
+template <class Body>
+std::int32_t Guarded(std::int32_t failed, Body&& body) noexcept {
+    try {
+        std::lock_guard lock(entryMutex);
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
+
 }  // namespace
 
 #define SPEECH_API extern "C" __attribute__((visibility("default")))
 
 SPEECH_API std::int32_t InitSpeech(void) {
-    try {
-        std::lock_guard lock(entryMutex);
+    return Guarded(0, [] {
         if (service) return 1;
         auto started = std::make_unique<vk::speechlib::SpeechService>();
         if (!started->start(vk::speechlib::settingsFromEnvironment())) return 0;
         service = std::move(started);
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 SPEECH_API std::int32_t PlaySpeech(const char* text, std::int32_t length) {
     if (!text || length < 0) return kRefusedText;
-    try {
-        std::lock_guard lock(entryMutex);
+    return Guarded(kFailed, [text, length] {
         if (!service) return kNotInitialised;
         // The copy is all the work done here; conversion waits for the threads.
         std::string copy = service->takeBuffer();
         vk::text::clearForReuse(copy, static_cast<std::size_t>(length));
         copy.append(text, static_cast<std::size_t>(length));
         service->play(std::move(copy));
-        return 0;
-    } catch (...) {
-        return kFailed;
-    }
+        return std::int32_t{0};
+    });
 }
 
 SPEECH_API std::int32_t StopSpeech(void) {
-    try {
-        std::lock_guard lock(entryMutex);
+    return Guarded(kNotDone, [] {
         if (service) service->stop();
         return 0;
-    } catch (...) {
-        return kNotDone;
-    }
+    });
 }
 
 SPEECH_API std::int32_t DeInitSpeech(void) {
-    try {
-        std::lock_guard lock(entryMutex);
+    return Guarded(kNotDone, [] {
         service.reset();
         return 0;
-    } catch (...) {
-        return kNotDone;
-    }
+    });
 }

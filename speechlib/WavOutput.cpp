@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "speechlib/Problem.h"
+#include "speechlib/WholeTransfer.h"
 
 namespace vk::speechlib {
 
@@ -61,28 +62,16 @@ std::string verdictProblem(const WavCheck& check, int sampleRate) {
 }
 
 bool writeAllAt(int fd, const char* data, std::size_t bytes, std::uint64_t offset) {
-    while (bytes > 0) {
-        const ssize_t n = ::pwrite(fd, data, bytes, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        bytes -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    return TransferAll(data, bytes, offset, [fd](const char* p, std::size_t n, std::uint64_t at) {
+        return ::pwrite(fd, p, n, static_cast<off_t>(at));
+    });
 }
 
 bool readAllAt(int fd, void* into, std::size_t bytes, std::uint64_t offset) {
-    auto* p = static_cast<char*>(into);
-    while (bytes > 0) {
-        const ssize_t n = ::pread(fd, p, bytes, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        bytes -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    return TransferAll(static_cast<char*>(into), bytes, offset,
+                       [fd](char* p, std::size_t n, std::uint64_t at) {
+                           return ::pread(fd, p, n, static_cast<off_t>(at));
+                       });
 }
 
 std::string le32(std::uint64_t value) {
