@@ -124,7 +124,7 @@ unsigned wordPlace(Text s, std::size_t i, std::size_t end) {
     if (end < s.size() && s[end] == '.') place |= FullStop;
     if (end + 1 < s.size() && isAddressChar(s[end]) && isAddressChar(s[end + 1]))
         place |= AddressGoesOn;
-    if (mayBeginCurrencyBefore(s[i])) place |= CurrencyBefore;
+    if (mayBeginCurrencyBefore(s, i)) place |= CurrencyBefore;
     return place;
 }
 

@@ -83,11 +83,18 @@ void appendAmount(std::string& out, Text s, const Amount& amount, const Currency
 
 }  // namespace
 
-const std::array<bool, 256> kCurrencyBeforeFirstBytes = [] {
-    std::array<bool, 256> first{};
-    for (const Currency& c : kCurrencies)
-        if (c.before) first[static_cast<unsigned char>(c.written[0])] = true;
-    return first;
+const std::array<unsigned char, 256> kCurrencyBeforeBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (const Currency& c : kCurrencies) {
+        if (!c.before) continue;
+        bytes[static_cast<unsigned char>(c.written[0])] |= FirstByte;
+        if (c.written.size() == 1) {
+            bytes[static_cast<unsigned char>(c.written[0])] |= OneByteSign;
+        } else {
+            bytes[static_cast<unsigned char>(c.written[1])] |= SecondByte;
+        }
+    }
+    return bytes;
 }();
 
 const Currency* currencyAt(Text s, std::size_t i, bool before, std::size_t* end) {

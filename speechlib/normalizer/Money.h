@@ -18,12 +18,27 @@ struct Currency {
     bool dotCents;  // "$12.50" has cents after a full stop
 };
 
-// The bytes that begin a currency written before a number ("€", "$", "EUR", "sFr."): prefix
-// amounts are looked for only there.
-extern const std::array<bool, 256> kCurrencyBeforeFirstBytes;
+// What the bytes of the currencies written before a number ("€", "$", "EUR", "sFr.") are:
+// prefix amounts are looked for only where one may begin.
+enum CurrencyByte : unsigned char {
+    FirstByte = 1,    // the first byte of one
+    OneByteSign = 2,  // the whole of one ("$")
+    SecondByte = 4,   // the second byte of one
+};
+extern const std::array<unsigned char, 256> kCurrencyBeforeBytes;
 
-inline bool mayBeginCurrencyBefore(char c) {
-    return kCurrencyBeforeFirstBytes[static_cast<unsigned char>(c)];
+inline unsigned currencyBeforeByte(char c) {
+    return kCurrencyBeforeBytes[static_cast<unsigned char>(c)];
+}
+
+// A currency written before a number may begin with the byte `c`.
+inline bool mayBeginCurrencyBefore(char c) { return (currencyBeforeByte(c) & FirstByte) != 0; }
+
+// The same with the byte after it: most words begin none ("EUR" but not "Es").
+inline bool mayBeginCurrencyBefore(Text s, std::size_t i) {
+    const unsigned first = currencyBeforeByte(s[i]);
+    return (first & OneByteSign) != 0 || ((first & FirstByte) != 0 && i + 1 < s.size() &&
+                                          (currencyBeforeByte(s[i + 1]) & SecondByte) != 0);
 }
 
 // The currency at i, standing before or after a number.
