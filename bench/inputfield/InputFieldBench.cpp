@@ -142,13 +142,8 @@ struct Area : Control {
     }
 };
 
-// One cell: prints "set paint key move scroll read memory paste".
-int runCell(const char* which, bool shortLines, std::size_t megabytes) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int argc = 1;
-    char name[] = "bench_inputfield";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+// The edit a cell measures, shown, focused and drawn once.
+std::unique_ptr<Control> showControl(const char* which) {
     std::unique_ptr<Control> control;
     if (std::strcmp(which, "area") == 0)
         control = std::make_unique<Area>();
@@ -160,6 +155,18 @@ int runCell(const char* which, bool shortLines, std::size_t megabytes) {
     w->setFocus();
     QCoreApplication::processEvents();
     w->viewport()->repaint();
+    return control;
+}
+
+// One cell: prints "set paint key move scroll read memory paste".
+int runCell(const char* which, bool shortLines, std::size_t megabytes) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int argc = 1;
+    char name[] = "bench_inputfield";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    std::unique_ptr<Control> control = showControl(which);
+    QAbstractScrollArea* w = control->widget();
 
     const std::string source = makeText(megabytes * 1000 * 1000, shortLines);
     const double idle = residentMegabytes();
@@ -255,17 +262,8 @@ int runPasteMemory(const char* which, bool shortLines, std::size_t megabytes) {
     char name[] = "bench_inputfield";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    std::unique_ptr<Control> control;
-    if (std::strcmp(which, "area") == 0)
-        control = std::make_unique<Area>();
-    else
-        control = std::make_unique<Plain>();
+    std::unique_ptr<Control> control = showControl(which);
     QAbstractScrollArea* w = control->widget();
-    w->resize(413, 315);
-    w->show();
-    w->setFocus();
-    QCoreApplication::processEvents();
-    w->viewport()->repaint();
 
     const std::string source = makeText(megabytes * 1000 * 1000, shortLines);
     // A few words of the text shown once before, so that drawing its glyphs
