@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -284,7 +285,11 @@ bool InputField::event(QEvent* event) {
 
 void InputField::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    emit contextMenuRequested(event->globalPos(), false);
+    // A request that came neither from the mouse nor from the keys (a screen
+    // reader's menu action, say) is shown at the mouse pointer all the same.
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : QCursor::pos();
+    emit contextMenuRequested(at, false);
 }
 
 // The menu belongs at the text cursor (below its line), kept inside the field

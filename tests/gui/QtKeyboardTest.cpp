@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -236,6 +237,22 @@ TEST_F(QtContextMenu, FromTheInputFieldByMouseAndKeyboard) {
     request(field, QContextMenuEvent::Keyboard);
     EXPECT_EQ(calls, (std::vector<bool>{false, true}));
     EXPECT_FALSE(popupSeen);
+}
+
+TEST_F(QtContextMenu, ARequestFromNeitherMouseNorKeysIsAtTheMousePointer) {
+    std::vector<Point> places;
+    toolkit.setContextMenuHandler(kField, [&](Point at, bool fromKeyboard) {
+        EXPECT_FALSE(fromKeyboard);
+        places.push_back(at);
+    });
+    auto* viewport = widget<qt::TextArea>(kField)->viewport();
+    QCursor::setPos(viewport->mapToGlobal(QPoint(3, 4)));
+    const QPoint pointer = QCursor::pos();
+    ASSERT_NE(pointer, viewport->mapToGlobal(viewport->rect().center()));
+    request(viewport, QContextMenuEvent::Other);
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].x, pointer.x());
+    EXPECT_EQ(places[0].y, pointer.y());
 }
 
 TEST_F(QtContextMenu, NothingFromAnyOtherWidget) {
