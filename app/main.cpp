@@ -11,10 +11,12 @@
 //   ids/         the program-wide ids of windows, controls, menus, commands, images
 //   platform/    what the program folders use instead of Qt and the OS directly:
 //                  toolkit (windows, controls by id, events; Qt 6 and a scripted double),
-//                  os (clock, environment, home folder, dynamic library, web address),
-//                  text (Windows-1252 <-> Unicode, date masks), image (PNG decoding)
+//                  os (clock, environment, home folder, dynamic library, reading and
+//                  saving files), text (Windows-1252 <-> Unicode, lines, date masks),
+//                  image (PNG decoding, icon files)
 //   resources/   the pictures, embedded as data
-//   speechlib/   libSpeech.so, our default speech library (espeak-ng inside)
+//   speechlib/   libSpeech.so, our default speech library (espeak-ng inside); its German
+//                normaliser in normalizer/, one unit per kind of form
 #include "app/Program.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "speech/SpeechLibrary.h"

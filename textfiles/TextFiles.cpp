@@ -12,7 +12,7 @@ namespace vk::textfiles {
 namespace {
 
 // Both dialogs alike: the home folder each time, one filter for text files.
-toolkit::FileDialogSetup DialogSpec() {
+toolkit::FileDialogSetup DialogSetup() {
     return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
 }
 
@@ -33,7 +33,7 @@ void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& 
 }  // namespace
 
 void OpenTextFileFromDialog(toolkit::Toolkit& toolkit) {
-    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSpec()));
+    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSetup()));
 }
 
 void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path) {
@@ -41,7 +41,7 @@ void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path&
 }
 
 void SaveInput(toolkit::Toolkit& toolkit) {
-    std::filesystem::path name = toolkit.saveFileDialog(ids::kMainWindow, DialogSpec());
+    std::filesystem::path name = toolkit.saveFileDialog(ids::kMainWindow, DialogSetup());
     if (name.empty()) return;
     name += ".txt";  // always, also after a name that already ends in it
     // Through a temporary file, so that a failed save leaves the old file whole.

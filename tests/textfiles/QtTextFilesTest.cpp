@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using toolkit::EventKind;
 using toolkit::FileDialogSetup;
 
-const FileDialogSetup kSpec = {"Vokarion", {}, "Textdatei (*.txt)", "*.txt"};
+const FileDialogSetup kSetup = {"Vokarion", {}, "Textdatei (*.txt)", "*.txt"};
 
 class QtTextFilesTest : public ::testing::Test {
   protected:
@@ -50,7 +50,7 @@ class QtTextFilesTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::create_directory(dir / "home");
-        setup = kSpec;
+        setup = kSetup;
         setup.folder = dir / "home" / "";
         ASSERT_TRUE(tk.init());
         ui::CreateContextMenu(tk);
