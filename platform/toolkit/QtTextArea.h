@@ -44,7 +44,6 @@ class TextArea : public QAbstractScrollArea, public EditableText {
     void selectAll();
     void undo();
     void redo();
-    bool isRedoAvailable() const { return doc_.canRedo(); }
 
     qsizetype cursorPosition() const { return doc_.cursor(); }
     qsizetype anchorPosition() const { return doc_.anchor(); }

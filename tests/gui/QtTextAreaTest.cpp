@@ -188,7 +188,7 @@ TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     area.redo();
     area.redo();
     EXPECT_EQ(area.toPlainText(), u"EINS\nneu zwei drei"_qs);
-    EXPECT_FALSE(area.isRedoAvailable());
+    EXPECT_FALSE(area.document().canRedo());
     // The platform's keys for undo and redo (Ctrl+Shift+Z or Ctrl+Y).
     auto press = [&](QKeySequence::StandardKey which) {
         const QKeyCombination k = QKeySequence::keyBindings(which).front()[0];
@@ -202,7 +202,7 @@ TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     area.undo();
     area.setCursorPosition(0);
     area.insertPlainText(u"X"_qs);
-    EXPECT_FALSE(area.isRedoAvailable());
+    EXPECT_FALSE(area.document().canRedo());
     EXPECT_EQ(area.toPlainText(), u"Xeins zwei drei"_qs);
 }
 
