@@ -51,23 +51,23 @@ std::vector<std::string> searchFolders() {
     return folders;
 }
 
-// A plain name must never come from the current folder. The loader itself
-// never looks there, except through a relative folder in its search path (an
-// empty or "." entry in LD_LIBRARY_PATH, or a relative run path entry); its
-// search cannot be changed at run time, so in that case the absolute folders
-// are tried here one by one, in the loader's order.
+// A plain name is opened by path from each absolute folder the loader would
+// search for the program, in its order. The loader reads a run path entry as
+// the run path of the object that calls dlopen: when the call comes through an
+// interposed dlopen (a sanitizer's), that is the interposer, and $ORIGIN is no
+// longer the program's folder. The folders asked of the program are.
+// A relative folder (an empty or "." entry in LD_LIBRARY_PATH, or a relative
+// run path entry) would be the current folder, where a plain name must never
+// come from; it is skipped.
 void* openPlainName(const std::string& name, std::string& error,
                     std::vector<std::string>& searched) {
     const std::vector<std::string> folders = searchFolders();
     bool relative = false;
-    for (const std::string& folder : folders) relative = relative || !folder.starts_with('/');
-    if (!relative) {
-        searched = folders;
-        return openAsItStands(name, error);
-    }
-
     for (const std::string& folder : folders) {
-        if (!folder.starts_with('/')) continue;
+        if (!folder.starts_with('/')) {
+            relative = true;
+            continue;
+        }
         searched.push_back(folder);
         std::string path = folder;
         if (!path.ends_with('/')) path += '/';
@@ -76,6 +76,9 @@ void* openPlainName(const std::string& name, std::string& error,
         // architecture) does not end the search.
         if (void* handle = openAsItStands(path, error)) return handle;
     }
+    // The loader's cache has no folder of its own, so it is left to the
+    // loader, but only where its search holds no relative folder.
+    if (!relative) return openAsItStands(name, error);
     return nullptr;
 }
 

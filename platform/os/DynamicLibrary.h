@@ -6,7 +6,8 @@ namespace vk::os {
 
 // A dynamic library opened by name. A plain file name is looked up the
 // platform's way (on Linux: LD_LIBRARY_PATH, the executable's run path, the
-// system folders; never the current folder); a path is opened as it stands.
+// system folders; never the current folder), as the program's own search
+// whoever makes the call into the loader; a path is opened as it stands.
 class DynamicLibrary {
   public:
     // On failure, `why` (when given) tells where the library was looked for and

@@ -31,3 +31,20 @@ vokarion_warnings(platform_library_search_test)
 vokarion_use_fake_speech(platform_library_search_test)
 gtest_discover_tests(platform_library_search_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=:.:${FAKE_SPEECH_DIR_NO_STOP}")
+
+# The same library search with every dlopen of the test passed through another
+# library first, as a sanitizer does, and the program's kind of run path.
+add_library(platform_dlopen_forwarder SHARED ${CMAKE_CURRENT_LIST_DIR}/DynamicLibraryForwarder.c)
+target_link_libraries(platform_dlopen_forwarder PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(platform_dlopen_forwarder PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    C_VISIBILITY_PRESET hidden)
+vokarion_warnings(platform_dlopen_forwarder)
+vokarion_test(platform_library_interposed_test ${CMAKE_CURRENT_LIST_DIR}/DynamicLibraryInterposedTest.cpp)
+target_link_libraries(platform_library_interposed_test PRIVATE
+    platform_dlopen_forwarder vk_platform_os ${CMAKE_DL_LIBS})
+vokarion_use_fake_speech(platform_library_interposed_test)
+file(RELATIVE_PATH _to_full ${CMAKE_CURRENT_BINARY_DIR} ${FAKE_SPEECH_DIR_FULL})
+set_target_properties(platform_library_interposed_test PROPERTIES
+    BUILD_RPATH "$ORIGIN/${_to_full}"
+    LINK_OPTIONS "-Wl,--enable-new-dtags")
