@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,108 @@ TEST_F(RegularFileTest, AReadErrorKeepsWhatCameBeforeIt) {
     if (outcome == ReadOutcome::NotOpened) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
     EXPECT_EQ(outcome, ReadOutcome::Incomplete);
     EXPECT_EQ(bytes, "vorher");
+}
+
+// --- The size bound
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t kGiB = kMiB << 10;
+
+// A file of `size` bytes that costs no disk: all of it a hole.
+void MakeSparse(const fs::path& path, std::uint64_t size) {
+    std::ofstream{path};
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;
+}
+
+TEST(LoadBound, AThirtySecondOfThePhysicalMemoryInWholeMiBBetweenAFloorAndACeiling) {
+    const struct {
+        std::uint64_t memory, bound;
+    } cases[] = {
+        {0, 32 * kMiB},                   // unknown
+        {512 * kMiB, 32 * kMiB},          // below the floor
+        {1 * kGiB, 32 * kMiB},            // at it
+        {4 * kGiB, 128 * kMiB},           // a small laptop
+        {24 * kGiB + 12345, 768 * kMiB},  // rounded down to whole MiB
+        {4 * kGiB + 31 * kMiB, 128 * kMiB},
+        {32 * kGiB, 1 * kGiB},    // at the ceiling
+        {1024 * kGiB, 1 * kGiB},  // beyond it
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadBoundFor(c.memory), c.bound) << c.memory;
+
+    const std::uint64_t memory = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                                 static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(LoadBound(), LoadBoundFor(memory));
+    EXPECT_EQ(ReadOptions{}.bound, LoadBound());
+}
+
+TEST_F(RegularFileTest, AFileBeyondTheBoundIsNeitherReadNorLetGoOfWhatItWouldReplace) {
+    // 100 GB is beyond the bound of any machine; the bound given lower below.
+    MakeSparse(dir / "huge", 100 * kGiB);
+    std::string bytes = "kept";
+    bool opened = false;
+    const FileRead huge =
+        ReadRegularFile(dir / "huge", bytes, {.opened = [&opened] { opened = true; }});
+    EXPECT_EQ(huge.outcome, ReadOutcome::TooLarge);
+    EXPECT_EQ(huge.size, 100 * kGiB);
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(ReadRegularFile(dir / "huge", bytes), ReadOutcome::TooLarge);
+
+    // Up to the bound itself a file is read; one byte more is too much.
+    const struct {
+        std::uint64_t size, bound;
+        ReadOutcome outcome;
+    } cases[] = {
+        {0, 0, ReadOutcome::Complete},         {1, 0, ReadOutcome::TooLarge},
+        {1000, 1000, ReadOutcome::Complete},   {1001, 1000, ReadOutcome::TooLarge},
+        {70000, 70000, ReadOutcome::Complete}, {70001, 70000, ReadOutcome::TooLarge},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = dir / "file";
+        std::ofstream(file, std::ios::trunc) << std::string(c.size, 'x');
+        std::string read = "ab";
+        const FileRead result = ReadRegularFile(file, read, {.bound = c.bound});
+        EXPECT_EQ(result.outcome, c.outcome) << c.size << " / " << c.bound;
+        EXPECT_EQ(result.size, c.size) << c.size << " / " << c.bound;
+        EXPECT_EQ(read, c.outcome == ReadOutcome::Complete ? "ab" + std::string(c.size, 'x') : "ab")
+            << c.size << " / " << c.bound;
+    }
+}
+
+TEST_F(RegularFileTest, AFileThatGrowsPastTheBoundWhileItIsReadIsDropped) {
+    // Small when its size is checked, then another program appends to it:
+    // the reading stops one byte past the bound, whatever the file's size.
+    for (const std::uint64_t bound : {std::uint64_t{10}, std::uint64_t{100000}}) {
+        const fs::path file = dir / "growing";
+        std::ofstream(file, std::ios::trunc) << "klein";
+        std::string bytes = "vorher";
+        const FileRead read =
+            ReadRegularFile(file, bytes, {.bound = bound, .opened = [&] {
+                                              std::ofstream(file, std::ios::app)
+                                                  << std::string(2 * bound + 70000, 'y');
+                                          }});
+        EXPECT_EQ(read.outcome, ReadOutcome::TooLarge) << bound;
+        EXPECT_EQ(read.size, bound + 1) << bound;
+        EXPECT_EQ(bytes, "vorher") << bound;
+    }
+}
+
+TEST_F(RegularFileTest, AMissingFileIsCreatedOnlyWhenAsked) {
+    std::string bytes = "kept";
+    bool opened = false;
+    const FileRead read =
+        ReadRegularFile(dir / "missing.txt", bytes,
+                        {.createMissing = false, .opened = [&opened] { opened = true; }});
+    EXPECT_EQ(read.outcome, ReadOutcome::NotOpened);
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+
+    // An existing file is read all the same.
+    std::ofstream(dir / "there.txt") << "da";
+    EXPECT_EQ(ReadRegularFile(dir / "there.txt", bytes, {.createMissing = false}).outcome,
+              ReadOutcome::Complete);
+    EXPECT_EQ(bytes, "keptda");
 }
 
 }  // namespace
