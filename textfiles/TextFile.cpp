@@ -30,7 +30,7 @@ std::string LoadedTextWithRoom(std::string buffer) {
     const std::string_view bytes = std::string_view(buffer).substr(1);
     // Line ends are plain ASCII in UTF-8 too, so joining first changes nothing
     // in the decoding, and the decoding never meets a line end.
-    const bool utf8 = text::isUtf8Text(bytes);
+    const bool utf8 = text::readsAsUtf8(bytes);
     const bool mark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
     JoinInPlace(buffer, mark ? 4 : 1);
     return utf8 ? text::utf8TextToWin1252(buffer) : buffer;
@@ -38,15 +38,25 @@ std::string LoadedTextWithRoom(std::string buffer) {
 
 }  // namespace
 
-std::optional<std::string> LoadTextFile(const std::filesystem::path& path,
-                                        const std::function<void()>& opened) {
+LoadedFile LoadTextFile(const std::filesystem::path& path, const os::ReadOptions& options) {
     // The file's bytes go in after one byte of room for the blank before the
     // first line, so that the lines are joined in place, with no second copy
     // of a large file.
     std::string buffer(1, ' ');
-    if (os::ReadRegularFile(path, buffer, opened) == os::ReadOutcome::NotOpened)
-        return std::nullopt;
-    return LoadedTextWithRoom(std::move(buffer));
+    const os::FileRead read = os::ReadRegularFile(path, buffer, options);
+    LoadedFile loaded{read.outcome, read.size, {}};
+    if (read.outcome == os::ReadOutcome::Complete || read.outcome == os::ReadOutcome::Incomplete)
+        loaded.text = LoadedTextWithRoom(std::move(buffer));
+    return loaded;
+}
+
+std::optional<std::string> LoadTextFile(const std::filesystem::path& path,
+                                        const std::function<void()>& opened) {
+    os::ReadOptions options;
+    options.opened = opened;
+    LoadedFile loaded = LoadTextFile(path, options);
+    if (!loaded.loaded()) return std::nullopt;
+    return std::move(loaded.text);
 }
 
 std::string LoadedText(std::string_view bytes) {

@@ -193,20 +193,48 @@ const unsigned char* skipAscii(const unsigned char* s, const unsigned char* end)
     return s;
 }
 
+// Valid UTF-8 throughout; `multiByte` tells whether a sequence of more than
+// one byte came up. With `cutEnd`, a last character cut short by the end
+// counts as valid too where the bytes are plainly UTF-8: after an earlier
+// multi-byte character, or when it leads with 0xC2 or 0xC3 (the Latin-1 signs
+// and letters, German umlauts and "ß" among them). Windows-1252 text may well
+// end in "ä" (0xE4) or "ß" (0xDF), hardly in "Â" or "Ã".
+bool isValidUtf8(std::string_view bytes, bool& multiByte, bool cutEnd = false) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = s + bytes.size();
+    multiByte = false;
+    for (s = skipAscii(s, end); s < end; s = skipAscii(s, end)) {
+        const unsigned char* start = s;
+        bool ok;
+        decodeUtf8One(s, end, ok);
+        if (!ok) {
+            if (!cutEnd || end - start > 3) return false;
+            const unsigned char lead = *start;
+            const std::ptrdiff_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (lead < 0xC2 || lead > 0xF4 || end - start >= need) return false;
+            if (!multiByte && lead > 0xC3) return false;
+            for (const unsigned char* c = start + 1; c < end; ++c)
+                if ((*c & 0xC0) != 0x80) return false;
+            s = end;
+        }
+        multiByte = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isUtf8Text(std::string_view bytes) {
     if (hasBom(bytes)) return true;
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = s + bytes.size();
-    bool multiByte = false;
-    for (s = skipAscii(s, end); s < end; s = skipAscii(s, end)) {
-        bool ok;
-        decodeUtf8One(s, end, ok);
-        if (!ok) return false;
-        multiByte = true;
-    }
-    return multiByte;
+    bool multiByte;
+    return isValidUtf8(bytes, multiByte) && multiByte;
+}
+
+bool readsAsUtf8(std::string_view bytes) {
+    bool multiByte;
+    // After a mark, a file cut off within its last character is still UTF-8.
+    if (hasBom(bytes)) return isValidUtf8(bytes.substr(3), multiByte, true);
+    return isValidUtf8(bytes, multiByte) && multiByte;
 }
 
 std::string utf8TextToWin1252(std::string_view utf8) {

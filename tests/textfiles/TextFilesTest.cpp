@@ -69,6 +69,13 @@ TEST(LoadedText, JoinsLinesAfterOneBlankEach) {
         {"UTF-8 with the mark", "\xEF\xBB\xBFHallo\r\nWelt", " Hallo Welt"},
         {"only the mark", "\xEF\xBB\xBF", ""},
         {"the mark, then ASCII", "\xEF\xBB\xBF\xC3", " ?"},
+        {"the mark, then Windows-1252",
+         "\xEF\xBB\xBFGr\xFC\xDF"
+         "e aus K\xF6ln\r\n",
+         " Gr\xFC\xDF"
+         "e aus K\xF6ln"},
+        {"the mark, then Windows-1252 that ends in a letter", "\xEF\xBB\xBFViel Spa\xDF",
+         " Viel Spa\xDF"},
         {"UTF-8 composed",
          "Gru\xCC\x88\xC3\x9F"
          "e",

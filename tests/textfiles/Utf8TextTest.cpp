@@ -41,6 +41,39 @@ TEST(Utf8Text, WhatCountsAsUtf8) {
     for (const auto& c : cases) EXPECT_EQ(isUtf8Text(c.bytes), c.utf8) << c.name;
 }
 
+TEST(Utf8Text, WhatReadsAsUtf8) {
+    // A mark makes valid UTF-8 of any kind UTF-8; before bytes that are none it
+    // counts for nothing, and they are Windows-1252.
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"empty", "", false},
+        {"ASCII only", "Hallo Welt\r\n", false},
+        {"two-byte", "Gr\xC3\xBC\xC3\x9F", true},
+        {"Windows-1252 umlauts", "Gr\xFC\xDF", false},
+        {"the mark alone", "\xEF\xBB\xBF", true},
+        {"the mark, then ASCII", "\xEF\xBB\xBFHallo", true},
+        {"the mark, then UTF-8", "\xEF\xBB\xBFK\xC3\xB6ln", true},
+        {"the mark, then Windows-1252",
+         "\xEF\xBB\xBFGr\xFC\xDF"
+         "e aus K\xF6ln",
+         false},
+        {"the mark, then one Windows-1252 byte far behind",
+         "\xEF\xBB\xBF\xC3\xA4" + std::string(1000, 'a') + "\xE4 ", false},
+        {"the mark, then UTF-8 cut within its last character", "\xEF\xBB\xBF\xC3\xA4 \xE2\x82",
+         true},
+        {"the mark, then an umlaut's UTF-8 cut at the end", "\xEF\xBB\xBFGr\xC3", true},
+        {"the mark, then Windows-1252 ending in a letter that could lead UTF-8",
+         "\xEF\xBB\xBFSpa\xDF", false},
+        {"the mark, then a lead byte not at the end", "\xEF\xBB\xBF\xC3 ", false},
+        {"the mark, then a byte that leads nothing at the end", "\xEF\xBB\xBF\xFC", false},
+        {"the mark twice, then Windows-1252", "\xEF\xBB\xBF\xEF\xBB\xBF\xFC", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readsAsUtf8(c.bytes), c.utf8) << c.name;
+}
+
 TEST(Utf8Text, ComposesToNfcAndMapsToTheCodePage) {
     const struct {
         const char* name;
