@@ -35,8 +35,8 @@ std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-bool WriteTemplateFile(const std::filesystem::path& path,
-                       const std::vector<std::string>& templates) {
+os::WriteOutcome WriteTemplateFile(const std::filesystem::path& path,
+                                   const std::vector<std::string>& templates) {
     return os::WriteFileAtomically(path, FormatTemplates(templates));
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/AtomicFile.h"
+
 namespace vk::templates {
 
 // "VokarionVorlagen.txt" directly in the home folder; with no home folder, in
@@ -24,8 +26,9 @@ std::string FormatTemplates(const std::vector<std::string>& templates);
 // opened for reading and writing or is no regular file.
 std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path);
 
-// Replaces the file with these templates; the old file stays on failure.
-bool WriteTemplateFile(const std::filesystem::path& path,
-                       const std::vector<std::string>& templates);
+// Replaces the file with these templates; the old file stays on failure,
+// and the outcome says why.
+os::WriteOutcome WriteTemplateFile(const std::filesystem::path& path,
+                                   const std::vector<std::string>& templates);
 
 }  // namespace vk::templates

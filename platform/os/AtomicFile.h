@@ -4,11 +4,40 @@
 
 namespace vk::os {
 
-// Replaces the file at `path` with `bytes`: written to a temporary file in the same folder,
-// flushed, renamed over the old file, then the folder flushed. On any failure the old file
-// stays byte for byte, the temporary file is removed, and false is returned. A symbolic link
-// at `path` is written through to its target (the link stays a link). The existing file's
-// permission bits carry over; a new file gets 0666 & ~umask.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// The outcome of a save: true when the new bytes are in place; otherwise the
+// errno value that stopped it, and the old file is as it was.
+struct WriteOutcome {
+    int error = 0;
+    explicit operator bool() const noexcept { return error == 0; }
+};
+
+// Replaces the file at `path` with `bytes`.
+//
+// Where it can, through a temporary file in the same folder: written, flushed,
+// renamed over the old file, then the folder flushed. That needs a folder we
+// may write, and is only done where the rename changes nothing but the bytes:
+// for a new file, or an old one with a single link that is ours.
+//
+// Otherwise (a folder we may not write, no room for a second copy, a file
+// with several hard links or another owner) the file is rewritten in place:
+// its old bytes are kept in memory until the new ones are flushed, and put
+// back on failure. Links, owner and mode stay.
+//
+// On any failure the old file stays byte for byte and no temporary file is
+// left. A symbolic link at `path` is written through to its target (the link
+// stays a link). A new file gets 0666 & ~umask.
+//
+// The temporary file is locked while it exists, so that a later start can
+// tell one left by a killed program from one still being written
+// (RemoveStaleTemporaries).
+WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files that WriteFileAtomically left in `folder`
+// when it was stopped midway (killed, power cut), skipping those a running
+// save still holds. Gives how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Whether a file name has the form of WriteFileAtomically's temporary files.
+bool IsTemporaryName(std::string_view name);
 
 }  // namespace vk::os

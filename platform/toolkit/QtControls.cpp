@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDropEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,23 +13,20 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QUrl>
 #include <algorithm>
 
 #include "platform/toolkit/QtText.h"
+#include "platform/toolkit/QtUriList.h"
 
 namespace vk::toolkit::qt {
 namespace {
 
+// The list's raw bytes, never QMimeData::urls(): that way the names would go
+// through QString and lose any byte that is not UTF-8.
 std::vector<std::filesystem::path> localFiles(const QMimeData* mime) {
-    std::vector<std::filesystem::path> files;
-    if (!mime->hasUrls()) return files;
-    for (const QUrl& url : mime->urls()) {
-        // The file name's native bytes, as the file system holds them.
-        if (url.isLocalFile())
-            files.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
-    return files;
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (!mime->hasFormat(uriList)) return {};
+    return localFilesOfUriList(mime->data(uriList));
 }
 
 // Real text: QMimeData::hasText() also holds for a drag of nothing but urls.

@@ -25,8 +25,9 @@ int plainMenuBarHeight();
 
 // Drop kinds as bits, so that a target can take several.
 unsigned dropBit(DropKind kind);
-// What a drag carries, among the kinds accepted: files (local paths of its
-// urls) before text. Kind None when nothing fits.
+// What a drag carries, among the kinds accepted: files (the local files of
+// its text/uri-list, each name's bytes kept) before text. Kind None when
+// nothing fits.
 DropData dropDataOf(const QMimeData* mime, unsigned accepted);
 
 // Top-level window. A close request (close box, system menu, Alt+F4) never

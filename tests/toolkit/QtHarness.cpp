@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -136,11 +135,14 @@ class QtHarness final : public Harness {
         QWidget* target = control < 0 ? tk_.windowWidget(window) : tk_.controlWidget(control);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
         if (!target) return;
+        // What the desktop sends: a text/uri-list of the names' bytes,
+        // percent-encoded, whatever their encoding.
         QMimeData mime;
-        QList<QUrl> urls;
+        QByteArray uriList;
         for (const auto& file : files)
-            urls.append(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
-        if (!urls.isEmpty()) mime.setUrls(urls);
+            uriList += "file://" + QByteArray::fromStdString(file.native()).toPercentEncoding("/") +
+                       "\r\n";
+        if (!uriList.isEmpty()) mime.setData(QStringLiteral("text/uri-list"), uriList);
         if (text) mime.setText(qt::fromWin1252(*text));
         // As Qt's drag manager does: the drag goes up from the widget under
         // the pointer until one takes it, and the drop goes where it was taken.

@@ -211,6 +211,41 @@ TEST_P(ToolkitContract, DropsGoToTheTargetThatTakesTheirKind) {
     EXPECT_EQ(tk().text(kField), "");  // a drop inserts nothing by itself
 }
 
+TEST_P(ToolkitContract, DroppedFileNamesKeepTheirBytes) {
+    namespace fs = std::filesystem;
+    openMain();
+    tk().acceptWindowDrops(kMain, DropKind::Files);
+    tk().acceptControlDrops(kField, DropKind::Files);
+    // Names as file systems hold them, whatever their encoding.
+    const std::vector<fs::path> names = {
+        "/media/stick/Gr\xC3\xBC\xC3\x9F"
+        "e.txt",  // UTF-8
+        "/media/stick/Gr\xFC\xDF"
+        "e.txt",                         // Latin-1, from an old archive or a USB stick
+        "/media/stick/50 %41 #1 ?.txt",  // what a url would take as an escape, fragment or query
+        "/media/stick/Zeile\nzwei\r.txt",
+        "/media/stick/Ordner \xE4/\xFF\x01~.txt",
+    };
+    for (const fs::path& name : names) {
+        SCOPED_TRACE(name.native());
+        h->drop(kMain, -1, {name}, {});
+        h->drop(kMain, kField, {name}, {});
+        std::vector<Event> events = h->drain();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].kind, EventKind::WindowDrop);
+        EXPECT_EQ(events[0].drop.files, std::vector<fs::path>{name});
+        EXPECT_EQ(events[1].kind, EventKind::ControlDrop);
+        EXPECT_EQ(events[1].drop.files, std::vector<fs::path>{name});
+    }
+    // All in one drop: all of them, in their order.
+    h->drop(kMain, kField, names, {});
+    std::vector<Event> events = h->drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].drop.kind, DropKind::Files);
+    EXPECT_EQ(events[0].drop.files, names);
+    EXPECT_EQ(tk().text(kField), "");
+}
+
 TEST_P(ToolkitContract, MessageBoxShowsWhatItWasGiven) {
     openMain();
     ASSERT_TRUE(tk().openWindow({kInfo, "Information", {300, 200}, kMain, WindowStyle::Dialog}));
