@@ -77,6 +77,9 @@ std::filesystem::path runFileDialog(QWidget* parent, const FileDialogSetup& setu
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return {};
     // The native bytes of the name (UTF-8 here), never through Windows-1252.
+    // Only UTF-8 names get here: Qt 6 lists no file whose name is not UTF-8,
+    // and what is typed is UTF-8. A Latin-1 name from an old archive opens by
+    // a drop, which keeps its bytes.
     return std::filesystem::path(QFile::encodeName(files.first()).toStdString());
 }
 
