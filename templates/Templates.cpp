@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ids/Ids.h"
@@ -9,6 +10,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/text/DateMask.h"
+#include "status/SaveWarning.h"
 #include "status/Status.h"
 #include "templates/TemplateFile.h"
 
@@ -17,6 +19,10 @@ namespace vk::templates {
 namespace {
 
 constexpr int kBox = ids::kTemplateBox;
+
+// Said in place of a command's report when the template file could not be
+// written; the box keeps the change for this run.
+constexpr std::string_view kNotSaved = "Die Vorlagen konnten nicht gespeichert werden: ";
 
 std::string selectedText(toolkit::Toolkit& toolkit) {
     const int selected = toolkit.comboSelected(kBox);
@@ -35,18 +41,20 @@ void AddDefaultTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
 }
 
 void LoadTemplates(toolkit::Toolkit& toolkit) {
+    // What a save killed midway left beside the file goes first.
+    os::RemoveStaleTemporaries(TemplateFilePath(os::homeFolder()).parent_path());
     const std::optional<std::string> bytes = ReadTemplateFile(TemplateFilePath(os::homeFolder()));
     if (!bytes) return;
     for (const std::string& entry : ParseTemplates(*bytes)) toolkit.comboAdd(kBox, entry);
 }
 
-void SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& state) {
+os::WriteOutcome SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& state) {
     const int count = toolkit.comboCount(kBox);
     std::vector<std::string> user;
     for (int position = std::clamp(state.defaultsAtFront, 0, count); position < count; ++position)
         user.push_back(toolkit.comboText(kBox, position));
-    // A failed save keeps the old file; the box keeps the change for this run.
-    WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);
+    // A failed save keeps the old file.
+    return WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);
 }
 
 void ApplyTemplate(toolkit::Toolkit& toolkit) {
@@ -78,8 +86,9 @@ void SaveAsTemplate(toolkit::Toolkit& toolkit, const TemplateState& state,
         input = toolkit.text(ids::kInputField);
     }
     toolkit.comboAdd(kBox, input);
-    SaveTemplates(toolkit, state);
+    const os::WriteOutcome saved = SaveTemplates(toolkit, state);
     toolkit.comboSelect(kBox, toolkit.comboCount(kBox) - 1);
+    if (!saved) return status::WarnSaveFailed(toolkit, kNotSaved, saved.error);
     status::ReportStatus(toolkit, "Neue Vorlage eingef\xFCgt: ", input);
 }
 
@@ -91,7 +100,8 @@ void DeleteTemplate(toolkit::Toolkit& toolkit, TemplateState& state) {
         if (selected < state.defaultsAtFront) --state.defaultsAtFront;
     }
     if (toolkit.comboCount(kBox) > 0) toolkit.comboSelect(kBox, 0);
-    SaveTemplates(toolkit, state);
+    if (const os::WriteOutcome saved = SaveTemplates(toolkit, state); !saved)
+        return status::WarnSaveFailed(toolkit, kNotSaved, saved.error);
     status::ReportStatus(toolkit, "Vorlage gel\xF6scht: ", removed);
 }
 
@@ -108,7 +118,8 @@ void DeleteAllTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
     toolkit.comboClear(kBox);
     state.defaultsAtFront = 0;
     toolkit.setText(ids::kInputField, "");
-    SaveTemplates(toolkit, state);
+    if (const os::WriteOutcome saved = SaveTemplates(toolkit, state); !saved)
+        return status::WarnSaveFailed(toolkit, kNotSaved, saved.error);
     status::ReportStatus(toolkit, "Alle Vorlagen gel\xF6scht");
 }
 

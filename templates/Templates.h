@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/toolkit/Toolkit.h"
 
 namespace vk::templates {
@@ -26,8 +27,9 @@ void AddDefaultTemplates(toolkit::Toolkit& toolkit, TemplateState& state);
 void LoadTemplates(toolkit::Toolkit& toolkit);
 
 // Writes the box's user templates to the template file; the default templates
-// still at the front of the box stay out.
-void SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& state);
+// still at the front of the box stay out. Reports nothing: the commands tell
+// the outcome.
+os::WriteOutcome SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& state);
 
 // Template commands, dispatched by the event loop.
 void ApplyTemplate(toolkit::Toolkit& toolkit);  // kTemplateBox

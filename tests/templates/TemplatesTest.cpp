@@ -1,5 +1,6 @@
 // The template box, the template file and the template commands on the
 // scripted toolkit, with the home folder in a scratch folder.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -140,17 +141,26 @@ TEST_F(TemplatesTest, AFileThatCannotBeOpenedLeavesTheDefaultsAndSaysNothing) {
     // A folder in place of the file, and a home "folder" that is a regular file.
     fs::create_directories(file / "inside");
     std::ofstream(dir / "plain") << "plain";
-    for (const std::string& home : {dir.string() + "/", (dir / "plain").string() + "/"}) {
+    const struct {
+        std::string home;
+        std::string reason;
+    } cases[] = {
+        {dir.string() + "/", "unter diesem Namen steht ein Ordner"},
+        {(dir / "plain").string() + "/", "ein Teil des Pfades ist kein Ordner"},
+    };
+    for (const auto& [home, reason] : cases) {
         setHome(home);
         start();
         EXPECT_EQ(entries(), kDefaults) << home;
         EXPECT_TRUE(tk->boxes.empty()) << home;
         EXPECT_EQ(status(), "") << home;
 
-        // Saving cannot write either: the box keeps the change, the report comes all the same.
+        // Saving cannot write either: the box keeps the change, and a warning
+        // says so in place of the report.
         saveAs("Neu");
         EXPECT_EQ(entries(), kDefaults + Lines{"Neu"}) << home;
-        EXPECT_EQ(status(), "[10:15:00] Neue Vorlage eingef\xFCgt: Neu") << home;
+        EXPECT_EQ(status(), "Die Vorlagen konnten nicht gespeichert werden: " + reason) << home;
+        EXPECT_EQ(statusIcon(), ids::kImageWarning) << home;
     }
     EXPECT_TRUE(fs::is_directory(file / "inside"));
     EXPECT_EQ(readBytes(dir / "plain"), "plain");
@@ -257,17 +267,118 @@ TEST_F(TemplatesTest, ASaveFailingHalfwayLeavesTheOldFileByteForByte) {
         const std::string big(100000, 'x');
         saveAs(big);
         const bool inBox = entries().back() == big && selected() == 5;
-        // The report names the template, cut where the status line ends.
-        const std::string report = status();
-        const bool reported = report.find("Neue Vorlage eingef\xFCgt: xxx") != std::string::npos &&
-                              report.back() == '\x85';
-        ::_exit(inBox && reported ? 0 : 1);
+        // A warning with the reason, in place of the report.
+        const bool warned =
+            status() ==
+                "Die Vorlagen konnten nicht gespeichert werden: die Datei w\xE4re zu gro\xDF" &&
+            statusIcon() == ids::kImageWarning;
+        ::_exit(inBox && warned ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the box or the report missed the template";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the box missed the template or no warning came";
     EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(names(), std::set<std::string>{"VokarionVorlagen.txt"});
+}
+
+// Every command that writes the file warns in place of its report when the
+// file cannot be written, and keeps its change in the box.
+TEST_F(TemplatesTest, EachCommandWarnsWhenTheFileCannotBeWritten) {
+    const struct {
+        const char* name;
+        std::function<void(TemplatesTest&)> command;
+        Lines after;
+    } cases[] = {
+        {"save as template", [](TemplatesTest& t) { t.saveAs("Neu"); }, kDefaults + Lines{"Neu"}},
+        {"delete template",
+         [](TemplatesTest& t) {
+             t.select(1);
+             DeleteTemplate(*t.tk, t.box);
+         },
+         Lines{kDefaults[0], kDefaults[2]}},
+        {"delete all templates", [](TemplatesTest& t) { DeleteAllTemplates(*t.tk, t.box); }, {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(file);
+        start();
+        fs::remove(file);
+        fs::create_directories(file / "inside");  // taken by a folder after the start
+        c.command(*this);
+        EXPECT_EQ(entries(), c.after) << c.name;
+        EXPECT_EQ(status(),
+                  "Die Vorlagen konnten nicht gespeichert werden: unter diesem Namen steht ein "
+                  "Ordner")
+            << c.name;
+        EXPECT_EQ(statusIcon(), ids::kImageWarning) << c.name;
+    }
+}
+
+// A home folder the user may not write, with a template file the user may:
+// the template is saved into the file and reported; without the file, a
+// warning says why nothing was saved. Run as nobody, as root may write anything.
+TEST_F(TemplatesTest, AHomeFolderThatMayNotBeWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+    const auto asNobody = [](const std::function<bool()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+            ::_exit(body() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+    // dir belongs to root (0755); the file to nobody.
+    writeFile("A\r\n");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(asNobody([this] {
+                  start();
+                  saveAs("B");
+                  return status() == "[10:15:00] Neue Vorlage eingef\xFCgt: B" &&
+                         entries() == kDefaults + Lines{"A", "B"};
+              }),
+              0);
+    EXPECT_EQ(readBytes(file), "A\r\nB\r\n");
+    EXPECT_EQ(names(), std::set<std::string>{"VokarionVorlagen.txt"});
+
+    fs::remove(file);
+    EXPECT_EQ(asNobody([this] {
+                  start();
+                  saveAs("B");
+                  return status() ==
+                             "Die Vorlagen konnten nicht gespeichert werden: keine "
+                             "Schreibberechtigung" &&
+                         entries() == kDefaults + Lines{"B"};
+              }),
+              0);
+    EXPECT_TRUE(names().empty());
+}
+
+// A save killed midway leaves a temporary file beside the template file; the
+// next start removes it and loads the file as it was.
+TEST_F(TemplatesTest, TheNextStartRemovesWhatAKilledSaveLeft) {
+    writeFile("A\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed the moment the write reaches the file-size limit.
+        ::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        start();
+        saveAs(std::string(100000, 'x'));
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(names().size(), 2u) << "the temporary file beside the template file";
+
+    start();
+    EXPECT_EQ(entries(), kDefaults + Lines{"A"});
     EXPECT_EQ(names(), std::set<std::string>{"VokarionVorlagen.txt"});
 }
 

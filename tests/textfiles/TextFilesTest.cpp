@@ -1,5 +1,6 @@
 // Opening, dropping and saving text files, through the program's dispatch on
 // the scripted toolkit, with real files in a private folder.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -336,7 +337,11 @@ TEST_F(TextFilesTest, AFailedSaveLeavesTheOldFileByteForByte) {
         tk.setText(ids::kInputField, big);
         tk.fileDialogAnswers.push_back(dir / "da");
         command(ids::kCmdSaveInput);
-        ::_exit(tk.statusBars.at(ids::kStatusBar).texts[1] == "Willkommen in Vokarion 1.6" ? 0 : 3);
+        ::_exit(message() == "Die Eingabe konnte nicht gespeichert werden: die Datei w\xE4re zu "
+                             "gro\xDF" &&
+                        icon() == ids::kImageWarning
+                    ? 0
+                    : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -344,15 +349,46 @@ TEST_F(TextFilesTest, AFailedSaveLeavesTheOldFileByteForByte) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Slurp(dir / "da.txt"), old);
 
-    // A folder where the file would be: nothing written, nothing told.
+    // A folder where the file would be: nothing written, and a warning says why.
     fs::create_directory(dir / "ordner.txt");
     tk.setText(ids::kInputField, "neu");
     tk.fileDialogAnswers.push_back(dir / "ordner");
     command(ids::kCmdSaveInput);
     EXPECT_TRUE(fs::is_directory(dir / "ordner.txt"));
     EXPECT_TRUE(fs::is_empty(dir / "ordner.txt"));
-    EXPECT_EQ(message(), "Willkommen in Vokarion 1.6");
+    EXPECT_EQ(message(),
+              "Die Eingabe konnte nicht gespeichert werden: unter diesem Namen steht ein Ordner");
+    EXPECT_EQ(icon(), ids::kImageWarning);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// An existing file the user may write, in a folder the user may not: saved
+// in place, and, as every good save, not reported. Run as nobody, as root
+// may write anything.
+TEST_F(TextFilesTest, SaveIntoAFolderThatMayNotBeWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+    const fs::path locked = dir / "gesperrt";
+    fs::create_directory(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    Spit(locked / "da.txt", "alter, l\xE4ngerer Inhalt");
+    ASSERT_EQ(::chown((locked / "da.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);  // nobody must reach the folder
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+        tk.setText(ids::kInputField, "neu");
+        tk.fileDialogAnswers.push_back(locked / "da");
+        command(ids::kCmdSaveInput);
+        ::_exit(message() == "Willkommen in Vokarion 1.6" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Slurp(locked / "da.txt"), "neu");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
 }  // namespace
