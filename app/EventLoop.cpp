@@ -1,3 +1,5 @@
+#include <new>
+
 #include "app/Program.h"
 #include "ids/Ids.h"
 #include "speech/KeywordExpansion.h"
@@ -82,9 +84,7 @@ void DispatchCommand(Program& program, int id) {
     }
 }
 
-}  // namespace
-
-void DispatchEvent(Program& program) {
+void DispatchKind(Program& program) {
     switch (program.current.kind) {
         case EventKind::Control: DispatchControl(program, program.current.id); break;
         case EventKind::Menu: DispatchCommand(program, program.current.id); break;
@@ -95,6 +95,23 @@ void DispatchEvent(Program& program) {
         case EventKind::Size: ui::ResizeMainWindow(program.toolkit); break;
         case EventKind::Close: break;
         case EventKind::Other: break;
+    }
+}
+
+}  // namespace
+
+void DispatchEvent(Program& program) {
+    // Running out of memory ends the command, never the program: what the user
+    // typed and the templates stay, and the next event is taken as ever.
+    try {
+        DispatchKind(program);
+    } catch (const std::bad_alloc&) {
+        try {
+            status::WarnStatus(program.toolkit,
+                               "Nicht genug Speicher: der Befehl wurde abgebrochen");
+        } catch (const std::bad_alloc&) {
+            // Not even the warning fits; the program goes on all the same.
+        }
     }
 }
 

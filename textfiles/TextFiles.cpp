@@ -1,9 +1,14 @@
 #include "textfiles/TextFiles.h"
 
+#include <new>
+#include <string>
+
 #include "ids/Ids.h"
 #include "ids/Version.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Environment.h"
+#include "platform/os/RegularFile.h"
+#include "platform/text/Win1252.h"
 #include "status/SaveWarning.h"
 #include "status/Status.h"
 #include "textfiles/TextFile.h"
@@ -17,28 +22,63 @@ toolkit::FileDialogSetup DialogSetup() {
     return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
 }
 
-// What both ways of opening a text file do, once the file is named.
-void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& name) {
-    // The old text goes once the file is open, before it is read, so that
-    // two books are never held at once.
-    const std::optional<std::string> loaded =
-        LoadTextFile(name, [&toolkit] { toolkit.setText(ids::kInputField, ""); });
-    if (!loaded) return;  // cancelled, a folder, no access: nothing changes
+// A file's name as the status line shows it.
+std::string ShownName(const std::filesystem::path& name) {
+    return text::utf8ToWin1252BestFit(name.filename().string());
+}
 
-    status::ReportStatus(toolkit,
-                         "Datei ge\xF6"
-                         "ffnet");
-    toolkit.setText(ids::kInputField, *loaded);
+// What both ways of opening a text file do, once the file is named. A file
+// too large to be loaded, or one that runs the program out of memory, leaves
+// the input field's text as it was and says so.
+void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& name,
+                        bool createMissing) {
+    // The old text leaves the window once the file is open and its size is
+    // checked, before it is read, so that two books are never held there at
+    // once; its bytes stay here until the new text is in, to be put back.
+    std::string previous;
+    bool cleared = false;
+    os::ReadOptions options;
+    options.createMissing = createMissing;
+    options.opened = [&] {
+        previous = toolkit.text(ids::kInputField);
+        toolkit.setText(ids::kInputField, "");
+        cleared = true;
+    };
+    try {
+        LoadedFile loaded = LoadTextFile(name, options);
+        if (loaded.outcome == os::ReadOutcome::TooLarge) {
+            if (cleared) toolkit.setText(ids::kInputField, previous);  // it grew while read
+            status::WarnStatus(toolkit, "Datei zu gro\xDF zum Vorlesen: " + ShownName(name) + " (" +
+                                            std::to_string(os::SizeInMiB(loaded.size)) +
+                                            " MB, h\xF6"
+                                            "chstens " +
+                                            std::to_string(os::SizeInMiB(options.bound)) + " MB)");
+            return;
+        }
+        if (!loaded.loaded()) return;  // cancelled, a folder, no access: nothing changes
+
+        status::ReportStatus(toolkit,
+                             "Datei ge\xF6"
+                             "ffnet");
+        toolkit.setText(ids::kInputField, loaded.text);
+    } catch (const std::bad_alloc&) {
+        // What was read is gone by now, which makes room for the old text.
+        if (cleared) toolkit.setText(ids::kInputField, previous);
+        status::WarnStatus(toolkit, "Nicht genug Speicher zum Vorlesen: " + ShownName(name));
+    }
 }
 
 }  // namespace
 
 void OpenTextFileFromDialog(toolkit::Toolkit& toolkit) {
-    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSetup()));
+    // A new name typed into the dialog is created empty, as ever.
+    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSetup()), true);
 }
 
 void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path) {
-    LoadIntoInputField(toolkit, path);
+    // A dropped name is only ever read: one that names no file (a file moved
+    // away meanwhile, a name garbled on its way) is not created.
+    LoadIntoInputField(toolkit, path, false);
 }
 
 void SaveInput(toolkit::Toolkit& toolkit) {

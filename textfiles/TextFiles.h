@@ -10,10 +10,12 @@ namespace vk::textfiles {
 // kCmdOpenTextFile: loads the text file chosen in the open-file dialog into
 // the input field. A file that does not exist is created empty; one that
 // cannot be opened for reading and writing, or a cancelled dialog, changes
-// nothing and reports nothing.
+// nothing and reports nothing. One larger than os::LoadBound(), or one that
+// runs the program out of memory, keeps the input field's text and warns.
 void OpenTextFileFromDialog(toolkit::Toolkit& toolkit);
 
-// Loads a file dropped on the window into the input field, as the dialog's.
+// Loads a file dropped on the window into the input field, as the dialog's,
+// except that a dropped name that names no file is not created.
 void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path);
 
 // Writes the input field's text to the name chosen in the save-file dialog

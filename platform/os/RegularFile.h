@@ -23,6 +23,12 @@ std::uint64_t LoadBound();
 // The same rule for a machine with this much physical memory.
 std::uint64_t LoadBoundFor(std::uint64_t physicalMemory);
 
+// Bytes in MiB, rounded up: a file one byte past a bound of whole MiB never
+// shows as the bound.
+constexpr std::uint64_t SizeInMiB(std::uint64_t bytes) {
+    return (bytes >> 20) + ((bytes & 0xFFFFF) != 0);
+}
+
 struct ReadOptions {
     // A file larger than this is not read (TooLarge), also one that grows
     // past it while it is read.

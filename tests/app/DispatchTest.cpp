@@ -1,6 +1,8 @@
 // The event loop and the dispatch of every control and command id.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "app/Program.h"
 #include "ids/Ids.h"
 #include "platform/toolkit/ScriptedToolkit.h"
@@ -147,6 +149,26 @@ TEST_F(DispatchTest, LoopDispatchesEachEventInTurn) {
               (std::vector<std::string>{"Willkommen in Vokarion 1.6", "Willkommen in Vokarion 1.6",
                                         "[10:15:30] Eingabefeld geleert",
                                         "Im Eingabefeld befinden sich keine Inhalte"}));
+}
+
+TEST_F(DispatchTest, RunningOutOfMemoryEndsTheCommandNotTheLoop) {
+    // Each command fails to allocate inside its dialog or message box; the
+    // loop warns and goes on to the next event, the typed text kept.
+    tk.setText(ids::kInputField, "getippt");
+    tk.onFileDialog = [](const ScriptedToolkit::FileDialog&) { throw std::bad_alloc(); };
+    tk.onMessageBox = [](const ScriptedToolkit::Box&) { throw std::bad_alloc(); };
+    for (int command : {ids::kCmdOpenTextFile, ids::kCmdSaveInput, ids::kCmdKeywords}) {
+        tk.statusBars.at(ids::kStatusBar).texts[1] = "";
+        tk.queueMenu(command);
+        tk.queueMenu(999);  // no command at all: taken by the loop all the same
+        tk.queueClose();
+        app::RunEventLoop(program);
+        EXPECT_EQ(program.current.kind, EventKind::Close) << command;
+        EXPECT_TRUE(tk.script.empty()) << command;
+        EXPECT_EQ(message(), "Nicht genug Speicher: der Befehl wurde abgebrochen") << command;
+        EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).icons[0], ids::kImageWarning) << command;
+        EXPECT_EQ(input(), "getippt") << command;
+    }
 }
 
 }  // namespace
