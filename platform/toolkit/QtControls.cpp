@@ -7,8 +7,10 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -319,9 +321,45 @@ void InputField::dropEvent(QDropEvent* event) {
 
 // --- DropDownList
 
-DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+namespace {
+
+// The list of a drop-down list below the box, in every style. A style that
+// lays it over the box at the current entry (Fusion does) measures every row
+// before it opens, seconds for a million entries.
+class ListBelowStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent), entries_(new ListEntries(this)) {
     setEditable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setModel(entries_);
+    // The box's size is the program's; measuring every entry for a size hint
+    // would take as long as the list is.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
+    auto* style = new ListBelowStyle;
+    style->setParent(this);
+    setStyle(style);
+    // A hidden view lays out its rows only when it is shown; for a long list
+    // that is a wait at every first opening after a change.
+    idleLayout_.setSingleShot(true);
+    idleLayout_.setInterval(0);
+    connect(&idleLayout_, &QTimer::timeout, this, &DropDownList::layOutWhenIdle);
+    auto later = [this] { idleLayout_.start(); };
+    connect(entries_, &QAbstractItemModel::rowsInserted, this, later);
+    connect(entries_, &QAbstractItemModel::rowsRemoved, this, later);
+}
+
+void DropDownList::layOutWhenIdle() {
+    if (!view()->isVisible()) view()->doItemsLayout();
 }
 
 void DropDownList::setPopupHeight(int height) {

@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <vector>
 
+#include "platform/toolkit/QtListEntries.h"
 #include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/Toolkit.h"
 
@@ -146,11 +148,16 @@ class InputField : public TextArea {
 };
 
 // Drop-down list. Reports what a Windows drop-down list reports: a choice,
-// focus in and out, the list opening and closing.
+// focus in and out, the list opening and closing. Its entries are the
+// program's texts (ListEntries), and its list opens below the box, as on
+// Windows, with rows of one height: so opening it looks at the rows shown
+// only, however many there are.
 class DropDownList : public QComboBox {
     Q_OBJECT
   public:
     explicit DropDownList(QWidget* parent);
+
+    ListEntries& entries() { return *entries_; }
 
     void setPopupHeight(int height);
 
@@ -165,6 +172,12 @@ class DropDownList : public QComboBox {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    // Lays out the hidden list's rows once the program is idle after a
+    // change, so that opening it does not wait for them.
+    void layOutWhenIdle();
+
+    ListEntries* entries_ = nullptr;
+    QTimer idleLayout_;
     int popupHeight_ = 0;
 };
 

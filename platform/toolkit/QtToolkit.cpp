@@ -266,8 +266,10 @@ const std::string& QtToolkit::text(int control) {
             return qt::Win1252Text::of(static_cast<qt::InputField*>(c->widget.data())->document())
                 .text();
         case ControlKind::DropDownList: {
-            auto* list = static_cast<QComboBox*>(c->widget.data());
-            return c->read = qt::toWin1252(list->currentData().toString());
+            auto* list = static_cast<qt::DropDownList*>(c->widget.data());
+            const int current = list->currentIndex();
+            if (current < 0 || current >= list->entries().size()) return c->read = {};
+            return c->read = list->entries().at(current);
         }
         case ControlKind::Label:
         case ControlKind::LinkLabel:
@@ -346,46 +348,47 @@ void QtToolkit::editCommand(int control, EditCommand command) {
     }
 }
 
-// --- Drop-down lists. Each entry keeps the program's exact text as its data;
-// the list shows it on one line.
+// --- Drop-down lists. The list keeps the program's exact texts (ListEntries)
+// and shows each on one line.
 
 int QtToolkit::comboCount(int control) {
-    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
-    return list ? list->count() : 0;
+    auto* list = impl_->widget<qt::DropDownList>(control, ControlKind::DropDownList);
+    return list ? list->entries().size() : 0;
 }
 
 std::string QtToolkit::comboText(int control, int position) {
-    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
-    if (!list || position < 0 || position >= list->count()) return {};
-    return qt::toWin1252(list->itemData(position).toString());
+    auto* list = impl_->widget<qt::DropDownList>(control, ControlKind::DropDownList);
+    if (!list || position < 0 || position >= list->entries().size()) return {};
+    return list->entries().at(position);
 }
 
-void QtToolkit::comboAdd(int control, const std::string& text) {
-    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
-    if (!list) return;
+void QtToolkit::comboAdd(int control, const std::string& text) { comboAddAll(control, {text}); }
+
+void QtToolkit::comboAddAll(int control, std::vector<std::string> texts) {
+    auto* list = impl_->widget<qt::DropDownList>(control, ControlKind::DropDownList);
+    if (!list || texts.empty()) return;
     QSignalBlocker quiet(list);
-    QString entry = fromWin1252(text);
     bool wasEmpty = list->count() == 0;
-    list->addItem(qt::singleLine(entry), entry);
+    list->entries().append(std::move(texts));
     // Qt selects the first entry of an empty list by itself; selecting is the program's.
     if (wasEmpty) list->setCurrentIndex(-1);
 }
 
 void QtToolkit::comboRemove(int control, int position) {
-    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    auto* list = impl_->widget<qt::DropDownList>(control, ControlKind::DropDownList);
     if (!list || position < 0 || position >= list->count()) return;
     QSignalBlocker quiet(list);
     bool selected = list->currentIndex() == position;
-    list->removeItem(position);
+    list->entries().remove(position);
     // As in a Windows list: the removed selection leaves none, Qt would pick a neighbour.
     if (selected) list->setCurrentIndex(-1);
 }
 
 void QtToolkit::comboClear(int control) {
-    auto* list = impl_->widget<QComboBox>(control, ControlKind::DropDownList);
+    auto* list = impl_->widget<qt::DropDownList>(control, ControlKind::DropDownList);
     if (!list) return;
     QSignalBlocker quiet(list);
-    list->clear();
+    list->entries().clear();
 }
 
 int QtToolkit::comboSelected(int control) {

@@ -50,6 +50,7 @@ class QtToolkit final : public Toolkit {
     int comboCount(int control) override;
     std::string comboText(int control, int position) override;
     void comboAdd(int control, const std::string& text) override;
+    void comboAddAll(int control, std::vector<std::string> texts) override;
     void comboRemove(int control, int position) override;
     void comboClear(int control) override;
     int comboSelected(int control) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <utility>
 
 #include "platform/image/IconFile.h"
@@ -397,6 +398,12 @@ std::string ScriptedToolkit::comboText(int id, int position) {
 
 void ScriptedToolkit::comboAdd(int id, const std::string& text) {
     if (Control* c = control(id, ControlKind::DropDownList)) c->entries.push_back(text);
+}
+
+void ScriptedToolkit::comboAddAll(int id, std::vector<std::string> texts) {
+    if (Control* c = control(id, ControlKind::DropDownList))
+        c->entries.insert(c->entries.end(), std::make_move_iterator(texts.begin()),
+                          std::make_move_iterator(texts.end()));
 }
 
 void ScriptedToolkit::comboRemove(int id, int position) {

@@ -168,6 +168,9 @@ class Toolkit {
     virtual int comboCount(int control) = 0;
     virtual std::string comboText(int control, int position) = 0;
     virtual void comboAdd(int control, const std::string& text) = 0;
+    // Adds the texts at the end, in order, as comboAdd would one by one, in
+    // one step: for a list of many entries, such as a large template file.
+    virtual void comboAddAll(int control, std::vector<std::string> texts) = 0;
     virtual void comboRemove(int control, int position) = 0;
     virtual void comboClear(int control) = 0;
     virtual int comboSelected(int control) = 0;

@@ -346,6 +346,44 @@ TEST_F(QtTexts, TemplateListIsAtMostTheDropDownHeight) {
     combo->hidePopup();
 }
 
+TEST_F(QtTexts, LongTemplateListOpensBelowTheBoxAtTheSelectedEntry) {
+    const int first = toolkit.comboCount(kCombo);
+    std::vector<std::string> many;
+    for (int i = 0; i < 200000; ++i) many.push_back("Vorlage\r\n" + std::to_string(i));
+    toolkit.comboAddAll(kCombo, many);
+    const int selected = first + 150000;
+    toolkit.comboSelect(kCombo, selected);
+    auto* combo = widget<QComboBox>(kCombo);
+    QCoreApplication::processEvents();  // the list lays out its rows while idle
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QWidget* popup = list->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_LE(popup->height(), 350);
+    EXPECT_GT(popup->height(), 100);
+    // Below the box or, short of room on the screen, above it: not laid over it.
+    const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+    const QRect shown = popup->geometry();
+    EXPECT_TRUE(shown.top() >= box.bottom() || shown.bottom() <= box.top())
+        << "box " << box.y() << "-" << box.bottom() << ", list " << shown.y() << "-"
+        << shown.bottom();
+    EXPECT_EQ(list->currentIndex().row(), selected);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+    EXPECT_EQ(combo->itemText(selected), QStringLiteral("Vorlage 150000"));
+    EXPECT_EQ(toolkit.text(kCombo), "Vorlage\r\n150000");
+    combo->hidePopup();
+
+    // With the first entry selected as well, which a list laid over the box
+    // would show in the box's place.
+    toolkit.comboSelect(kCombo, 0);
+    combo->showPopup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->geometry().top() >= box.bottom() || popup->geometry().bottom() <= box.top())
+        << "box " << box.y() << "-" << box.bottom() << ", list " << popup->geometry().y() << "-"
+        << popup->geometry().bottom();
+    combo->hidePopup();
+}
+
 class QtMessageBoxes : public QtToolkitTest {
   protected:
     void SetUp() override {

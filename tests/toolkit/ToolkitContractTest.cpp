@@ -204,6 +204,47 @@ TEST_P(ToolkitContract, DropDownListSelection) {
     EXPECT_TRUE(h->drain().empty());
 }
 
+TEST_P(ToolkitContract, DropDownListAddsManyAtOnceAsOneByOne) {
+    openMain();
+    tk().comboAddAll(kUnknown, {"x"});
+    tk().comboAddAll(kField, {"x"});
+    tk().comboAddAll(kList, {});
+    EXPECT_EQ(tk().comboCount(kField), 0);
+    EXPECT_EQ(tk().comboCount(kList), 0);
+
+    const std::vector<std::string> first = {"Zebra", "zwei\r\nZeilen", "Apfel", "Apfel",
+                                            " ",     "\x80\xFF\x01"};
+    tk().comboAddAll(kList, first);
+    ASSERT_EQ(tk().comboCount(kList), 6);
+    EXPECT_EQ(tk().comboSelected(kList), -1) << "adding selects nothing";
+    EXPECT_EQ(tk().text(kList), "");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(tk().comboText(kList, i), first[i]) << "entry " << i;
+
+    // Behind entries of both kinds, the selection staying where it was.
+    tk().comboSelect(kList, 1);
+    tk().comboAdd(kList, "einzeln");
+    std::vector<std::string> many;
+    for (int i = 0; i < 50000; ++i) many.push_back("Vorlage " + std::to_string(i));
+    tk().comboAddAll(kList, many);
+    ASSERT_EQ(tk().comboCount(kList), 6 + 1 + 50000);
+    EXPECT_EQ(tk().comboSelected(kList), 1);
+    EXPECT_EQ(tk().text(kList), "zwei\r\nZeilen");
+    EXPECT_EQ(tk().comboText(kList, 6), "einzeln");
+    EXPECT_EQ(tk().comboText(kList, 7), "Vorlage 0");
+    EXPECT_EQ(tk().comboText(kList, 6 + 50000), "Vorlage 49999");
+
+    // The entries added at once are entries like any other.
+    tk().comboRemove(kList, 7);
+    EXPECT_EQ(tk().comboText(kList, 7), "Vorlage 1");
+    tk().comboSelect(kList, tk().comboCount(kList) - 1);
+    EXPECT_EQ(tk().text(kList), "Vorlage 49999");
+    tk().comboClear(kList);
+    tk().comboAddAll(kList, {"neu", "neu"});
+    EXPECT_EQ(tk().comboCount(kList), 2);
+    EXPECT_EQ(tk().comboSelected(kList), -1);
+    EXPECT_TRUE(h->drain().empty());
+}
+
 TEST_P(ToolkitContract, TextsComeBackAsTheSameWindows1252Bytes) {
     openMain();
     // Every byte but the line breaks: control bytes (NUL too), the umlauts,
