@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A UTF-8 text file opened through the real open dialog with real key presses,
 # spoken into a WAV file, and saved under a new name through the save dialog:
-# the file then holds the input field's Windows-1252 bytes.
-#   textfiles.sh VOKARION X11-CLOSE SCREENSHOT
+# the file then holds the input field's Windows-1252 bytes. Then a file with a
+# Latin-1 name, as old archives have, dropped on the window the way a file
+# manager drops it: that very file is opened.
+#   textfiles.sh VOKARION X11-CLOSE SCREENSHOT X11-DROP
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
-program=$1 close=$2 screenshot=$3
+program=$1 close=$2 screenshot=$3 drop=$4
 
 export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
 # UTF-8, decomposed "ö" included, in a file whose name is not Windows-1252 only.
@@ -44,6 +46,18 @@ type_name "Kopie"
 e2e_until test -s "$HOME/Kopie.txt" || fail "nothing saved: $(ls -la "$HOME")"
 cmp <(printf '%s' "$expected") "$HOME/Kopie.txt" || fail "saved bytes: $(od -c "$HOME/Kopie.txt")"
 [ ! -e "$HOME/Kopie" ] || fail "saved without .txt too"
+
+# A drop of a file whose name is not UTF-8: the desktop sends its bytes
+# percent-encoded.
+printf 'Alte Gr\xfc\xdfe\r\n' >"$HOME/Gr"$'\xfc\xdf'"e.txt"
+printf 'file://%s/Gr%%FC%%DFe.txt\r\n' "$HOME" >"$work/uri-list"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+"$drop" "$window" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "$work/uri-list" || fail "drop refused"
+e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' input | grep -qF 'Alte Grüße'" ||
+    fail "after the drop the input field reads $(atspi input)"
+# Not a file of another name beside it.
+! ls "$HOME" | grep -q $'\xef\xbf\xbd' || fail "the drop made a file: $(ls "$HOME")"
+[ "$(cat "$HOME/Gr"$'\xfc\xdf'"e.txt")" = $'Alte Gr\xfc\xdfe\r' ] || fail "the dropped file changed"
 
 "$close" "$window"
 e2e_wait_exit
