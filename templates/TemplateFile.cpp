@@ -26,13 +26,22 @@ std::string FormatTemplates(const std::vector<std::string>& templates) {
     return bytes;
 }
 
-std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path, os::FileRead* read,
+                                            std::uint64_t bound) {
     // Opened for writing as well, as the file is rewritten after every change:
     // one that may not be written shows no templates; nor does one that cannot
     // be read to its end.
     std::string bytes;
-    if (os::ReadRegularFile(path, bytes) != os::ReadOutcome::Complete) return std::nullopt;
+    const os::FileRead outcome = os::ReadRegularFile(path, bytes, {.bound = bound});
+    if (read) *read = outcome;
+    if (outcome.outcome != os::ReadOutcome::Complete) return std::nullopt;
     return bytes;
+}
+
+bool TemplateFileTooLarge(const std::filesystem::path& path, std::uint64_t bound) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);  // through a link
+    return !error && size > bound;
 }
 
 os::WriteOutcome WriteTemplateFile(const std::filesystem::path& path,

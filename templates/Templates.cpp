@@ -1,6 +1,8 @@
 #include "templates/Templates.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "ids/Version.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
+#include "platform/os/RegularFile.h"
 #include "platform/text/DateMask.h"
+#include "platform/text/Win1252.h"
 #include "status/SaveWarning.h"
 #include "status/Status.h"
 #include "templates/TemplateFile.h"
@@ -43,9 +47,31 @@ void AddDefaultTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
 void LoadTemplates(toolkit::Toolkit& toolkit) {
     // What a save killed midway left beside the file goes first.
     os::RemoveStaleTemporaries(TemplateFilePath(os::homeFolder()).parent_path());
-    const std::optional<std::string> bytes = ReadTemplateFile(TemplateFilePath(os::homeFolder()));
-    if (!bytes) return;
-    for (const std::string& entry : ParseTemplates(*bytes)) toolkit.comboAdd(kBox, entry);
+    const std::filesystem::path path = TemplateFilePath(os::homeFolder());
+    const std::string name = text::utf8ToWin1252BestFit(path.filename().string());
+    const int before = toolkit.comboCount(kBox);
+    // A file too large for memory shows none of its templates, says so, and
+    // stays as it is (SaveTemplates); start-up goes on either way.
+    try {
+        os::FileRead read;
+        const std::optional<std::string> bytes = ReadTemplateFile(path, &read);
+        if (read.outcome == os::ReadOutcome::TooLarge) {
+            status::WarnStatus(toolkit,
+                               "Vorlagendatei zu gro\xDF, keine Vorlagen geladen: " + name + " (" +
+                                   std::to_string(os::SizeInMiB(read.size)) +
+                                   " MB, h\xF6"
+                                   "chstens " +
+                                   std::to_string(os::SizeInMiB(os::LoadBound())) + " MB)");
+            return;
+        }
+        if (!bytes) return;
+        for (const std::string& entry : ParseTemplates(*bytes)) toolkit.comboAdd(kBox, entry);
+    } catch (const std::bad_alloc&) {
+        // All of the file's templates or none.
+        for (int count = toolkit.comboCount(kBox); count > before; --count)
+            toolkit.comboRemove(kBox, count - 1);
+        status::WarnStatus(toolkit, "Nicht genug Speicher, keine Vorlagen geladen: " + name);
+    }
 }
 
 os::WriteOutcome SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& state) {
@@ -53,6 +79,8 @@ os::WriteOutcome SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& s
     std::vector<std::string> user;
     for (int position = std::clamp(state.defaultsAtFront, 0, count); position < count; ++position)
         user.push_back(toolkit.comboText(kBox, position));
+    // A file too large to have been loaded keeps its templates.
+    if (TemplateFileTooLarge(TemplateFilePath(os::homeFolder()))) return os::WriteOutcome{EFBIG};
     // A failed save keeps the old file.
     return WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);
 }
