@@ -1,5 +1,7 @@
 #include "templates/TemplateFile.h"
 
+#include <algorithm>
+
 #include "platform/os/AtomicFile.h"
 #include "platform/os/RegularFile.h"
 #include "platform/text/Lines.h"
@@ -14,6 +16,9 @@ std::filesystem::path TemplateFilePath(const std::filesystem::path& home) {
 std::vector<std::string> ParseTemplates(std::string_view bytes) {
     // Empty lines are skipped, so a CR LF counts the same as one end or two.
     std::vector<std::string> templates;
+    // Mostly one per LF: a file of a million lines fills the list without
+    // growing it again and again, each time holding the old and the new.
+    templates.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     text::ForEachLine(bytes, [&templates](std::string_view line) {
         if (!line.empty()) templates.emplace_back(line);
     });

@@ -65,7 +65,8 @@ void LoadTemplates(toolkit::Toolkit& toolkit) {
             return;
         }
         if (!bytes) return;
-        for (const std::string& entry : ParseTemplates(*bytes)) toolkit.comboAdd(kBox, entry);
+        // In one step: a file may hold a million templates.
+        toolkit.comboAddAll(kBox, ParseTemplates(*bytes));
     } catch (const std::bad_alloc&) {
         // All of the file's templates or none.
         for (int count = toolkit.comboCount(kBox); count > before; --count)

@@ -8,13 +8,13 @@ namespace vk::toolkit::qt {
 
 void ListEntries::append(std::vector<std::string> texts) {
     if (texts.empty()) return;
+    // Room first: running out of memory then leaves the list as it was,
+    // not halfway through an insertion Qt was told of.
+    entries_.reserve(entries_.size() + texts.size());
     const int first = size();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-    if (entries_.empty())
-        entries_ = std::move(texts);
-    else
-        entries_.insert(entries_.end(), std::make_move_iterator(texts.begin()),
-                        std::make_move_iterator(texts.end()));
+    entries_.insert(entries_.end(), std::make_move_iterator(texts.begin()),
+                    std::make_move_iterator(texts.end()));
     endInsertRows();
 }
 
