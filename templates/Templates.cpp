@@ -1,7 +1,6 @@
 #include "templates/Templates.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <string>
 #include <string_view>
@@ -81,7 +80,8 @@ os::WriteOutcome SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& s
     for (int position = std::clamp(state.defaultsAtFront, 0, count); position < count; ++position)
         user.push_back(toolkit.comboText(kBox, position));
     // A file too large to have been loaded keeps its templates.
-    if (TemplateFileTooLarge(TemplateFilePath(os::homeFolder()))) return os::WriteOutcome{EFBIG};
+    if (TemplateFileTooLarge(TemplateFilePath(os::homeFolder())))
+        return os::WriteOutcome{os::kTooLargeToReplace};
     // A failed save keeps the old file.
     return WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,10 @@ std::uint64_t LoadBound();
 
 // The same rule for a machine with this much physical memory.
 std::uint64_t LoadBoundFor(std::uint64_t physicalMemory);
+
+// The error (errno) of a save refused because the file there is larger than
+// the bound: its contents were never loaded, so a save would lose them.
+inline constexpr int kTooLargeToReplace = EFBIG;
 
 // Bytes in MiB, rounded up: a file one byte past a bound of whole MiB never
 // shows as the bound.
