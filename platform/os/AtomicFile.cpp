@@ -222,6 +222,29 @@ int removeStale(const fs::path& folder, std::string_view prefix) {
 
 }  // namespace
 
+WriteProblem ProblemOf(int error) {
+    switch (error) {
+        case 0: return WriteProblem::None;
+        case EACCES:
+        case EPERM: return WriteProblem::NoPermission;
+        case EROFS: return WriteProblem::ReadOnlyDisk;
+        case ENOSPC: return WriteProblem::DiskFull;
+        case EDQUOT: return WriteProblem::QuotaExhausted;
+        case EFBIG: return WriteProblem::TooLarge;
+        case EISDIR: return WriteProblem::FolderInTheWay;
+        case ENOENT: return WriteProblem::NoSuchFolder;
+        case ENOTDIR: return WriteProblem::PathThroughAFile;
+        case ENAMETOOLONG: return WriteProblem::NameTooLong;
+        case ELOOP: return WriteProblem::LinkLoop;
+        case EINVAL: return WriteProblem::NoRegularFile;
+        case EAGAIN: return WriteProblem::ReplacedMeanwhile;
+        case EBUSY:
+        case ETXTBSY: return WriteProblem::Busy;
+        case EIO: return WriteProblem::InputOutput;
+        default: return WriteProblem::Other;
+    }
+}
+
 bool IsTemporaryName(std::string_view name) {
     const std::size_t tail = kTempMark.size() + kTempRandom + kTempEnd.size();
     if (name.size() < 2 + tail || name.front() != '.') return false;

@@ -11,6 +11,28 @@ struct WriteOutcome {
     explicit operator bool() const noexcept { return error == 0; }
 };
 
+// What stopped a save, by kind, for telling the user; the program folders
+// see no errno values of their own.
+enum class WriteProblem {
+    None,
+    NoPermission,
+    ReadOnlyDisk,
+    DiskFull,
+    QuotaExhausted,
+    TooLarge,
+    FolderInTheWay,
+    NoSuchFolder,
+    PathThroughAFile,
+    NameTooLong,
+    LinkLoop,
+    NoRegularFile,
+    ReplacedMeanwhile,
+    Busy,
+    InputOutput,
+    Other,
+};
+WriteProblem ProblemOf(int error);
+
 // Replaces the file at `path` with `bytes`.
 //
 // Where it can, through a temporary file in the same folder: written, flushed,

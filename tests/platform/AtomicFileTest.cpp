@@ -233,6 +233,8 @@ TEST_F(AtomicFileTest, SavesARenameCannotDoAreWrittenInPlace) {
         const struct stat old = statOf(c.file);
         // Longer, then shorter than before: no old byte may stay behind.
         for (const std::string& text : {std::string(20000, 'L'), std::string("kurz")}) {
+            // Compared save by save: a freed inode number may come back later.
+            const ino_t before = statOf(c.file).st_ino;
             const int code = inChild([&] {
                 if (!becomeNobody()) return kNoUserSwitch;
                 return WriteFileAtomically(c.file, text) ? 0 : 1;
@@ -240,9 +242,9 @@ TEST_F(AtomicFileTest, SavesARenameCannotDoAreWrittenInPlace) {
             ASSERT_NE(code, kNoUserSwitch);
             EXPECT_EQ(code, 0) << c.name;
             EXPECT_EQ(readBytes(c.file), text) << c.name;
+            EXPECT_EQ(statOf(c.file).st_ino == before, c.sameInode) << c.name;
         }
         const struct stat now = statOf(c.file);
-        EXPECT_EQ(now.st_ino == old.st_ino, c.sameInode) << c.name;
         EXPECT_EQ(now.st_uid, old.st_uid) << c.name;
         EXPECT_EQ(now.st_gid, old.st_gid) << c.name;
         EXPECT_EQ(now.st_mode, old.st_mode) << c.name;
