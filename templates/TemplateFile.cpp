@@ -37,7 +37,7 @@ std::optional<std::string> ReadTemplateFile(const std::filesystem::path& path, o
     // one that may not be written shows no templates; nor does one that cannot
     // be read to its end.
     std::string bytes;
-    const os::FileRead outcome = os::ReadRegularFile(path, bytes, {.bound = bound});
+    const os::FileRead outcome = os::ReadRegularFile(path, bytes, os::ReadOptions{.bound = bound});
     if (read) *read = outcome;
     if (outcome.outcome != os::ReadOutcome::Complete) return std::nullopt;
     return bytes;

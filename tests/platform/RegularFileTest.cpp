@@ -159,7 +159,7 @@ TEST_F(RegularFileTest, AFileBeyondTheBoundIsNeitherReadNorLetGoOfWhatItWouldRep
     std::string bytes = "kept";
     bool opened = false;
     const FileRead huge =
-        ReadRegularFile(dir / "huge", bytes, {.opened = [&opened] { opened = true; }});
+        ReadRegularFile(dir / "huge", bytes, ReadOptions{.opened = [&opened] { opened = true; }});
     EXPECT_EQ(huge.outcome, ReadOutcome::TooLarge);
     EXPECT_EQ(huge.size, 100 * kGiB);
     EXPECT_EQ(bytes, "kept");
@@ -179,7 +179,7 @@ TEST_F(RegularFileTest, AFileBeyondTheBoundIsNeitherReadNorLetGoOfWhatItWouldRep
         const fs::path file = dir / "file";
         std::ofstream(file, std::ios::trunc) << std::string(c.size, 'x');
         std::string read = "ab";
-        const FileRead result = ReadRegularFile(file, read, {.bound = c.bound});
+        const FileRead result = ReadRegularFile(file, read, ReadOptions{.bound = c.bound});
         EXPECT_EQ(result.outcome, c.outcome) << c.size << " / " << c.bound;
         EXPECT_EQ(result.size, c.size) << c.size << " / " << c.bound;
         EXPECT_EQ(read, c.outcome == ReadOutcome::Complete ? "ab" + std::string(c.size, 'x') : "ab")
@@ -195,10 +195,10 @@ TEST_F(RegularFileTest, AFileThatGrowsPastTheBoundWhileItIsReadIsDropped) {
         std::ofstream(file, std::ios::trunc) << "klein";
         std::string bytes = "vorher";
         const FileRead read =
-            ReadRegularFile(file, bytes, {.bound = bound, .opened = [&] {
-                                              std::ofstream(file, std::ios::app)
-                                                  << std::string(2 * bound + 70000, 'y');
-                                          }});
+            ReadRegularFile(file, bytes, ReadOptions{.bound = bound, .opened = [&] {
+                                                         std::ofstream(file, std::ios::app)
+                                                             << std::string(2 * bound + 70000, 'y');
+                                                     }});
         EXPECT_EQ(read.outcome, ReadOutcome::TooLarge) << bound;
         EXPECT_EQ(read.size, bound + 1) << bound;
         EXPECT_EQ(bytes, "vorher") << bound;
@@ -208,9 +208,9 @@ TEST_F(RegularFileTest, AFileThatGrowsPastTheBoundWhileItIsReadIsDropped) {
 TEST_F(RegularFileTest, AMissingFileIsCreatedOnlyWhenAsked) {
     std::string bytes = "kept";
     bool opened = false;
-    const FileRead read =
-        ReadRegularFile(dir / "missing.txt", bytes,
-                        {.createMissing = false, .opened = [&opened] { opened = true; }});
+    const FileRead read = ReadRegularFile(
+        dir / "missing.txt", bytes,
+        ReadOptions{.createMissing = false, .opened = [&opened] { opened = true; }});
     EXPECT_EQ(read.outcome, ReadOutcome::NotOpened);
     EXPECT_EQ(bytes, "kept");
     EXPECT_FALSE(opened);
@@ -218,8 +218,9 @@ TEST_F(RegularFileTest, AMissingFileIsCreatedOnlyWhenAsked) {
 
     // An existing file is read all the same.
     std::ofstream(dir / "there.txt") << "da";
-    EXPECT_EQ(ReadRegularFile(dir / "there.txt", bytes, {.createMissing = false}).outcome,
-              ReadOutcome::Complete);
+    EXPECT_EQ(
+        ReadRegularFile(dir / "there.txt", bytes, ReadOptions{.createMissing = false}).outcome,
+        ReadOutcome::Complete);
     EXPECT_EQ(bytes, "keptda");
 }
 
