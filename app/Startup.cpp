@@ -92,7 +92,7 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
                                   static_cast<std::int32_t>(kWelcomeText.size()));
 
         // The user's templates, then the event loop.
-        templates::LoadTemplates(toolkit);
+        templates::LoadTemplates(toolkit, program.templates);
         RunEventLoop(program);
 
         // Output may still run; no StopSpeech first.

@@ -44,6 +44,11 @@ void AddDefaultTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
 }
 
 void LoadTemplates(toolkit::Toolkit& toolkit) {
+    TemplateState state;
+    LoadTemplates(toolkit, state);
+}
+
+void LoadTemplates(toolkit::Toolkit& toolkit, TemplateState& state) {
     // What a save killed midway left beside the file goes first.
     os::RemoveStaleTemporaries(TemplateFilePath(os::homeFolder()).parent_path());
     const std::filesystem::path path = TemplateFilePath(os::homeFolder());
@@ -70,6 +75,7 @@ void LoadTemplates(toolkit::Toolkit& toolkit) {
         // All of the file's templates or none.
         for (int count = toolkit.comboCount(kBox); count > before; --count)
             toolkit.comboRemove(kBox, count - 1);
+        state.keepFile = true;
         status::WarnStatus(toolkit, "Nicht genug Speicher, keine Vorlagen geladen: " + name);
     }
 }
@@ -80,7 +86,7 @@ os::WriteOutcome SaveTemplates(toolkit::Toolkit& toolkit, const TemplateState& s
     for (int position = std::clamp(state.defaultsAtFront, 0, count); position < count; ++position)
         user.push_back(toolkit.comboText(kBox, position));
     // A file too large to have been loaded keeps its templates.
-    if (TemplateFileTooLarge(TemplateFilePath(os::homeFolder())))
+    if (state.keepFile || TemplateFileTooLarge(TemplateFilePath(os::homeFolder())))
         return os::WriteOutcome{os::kTooLargeToReplace};
     // A failed save keeps the old file.
     return WriteTemplateFile(TemplateFilePath(os::homeFolder()), user);

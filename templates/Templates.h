@@ -14,6 +14,9 @@ namespace vk::templates {
 // without dropping user templates that moved up into the first positions.
 struct TemplateState {
     int defaultsAtFront = 0;
+    // The template file's templates could not all be loaded (memory ran out):
+    // a save, which writes the box's, would lose them, so the file stays.
+    bool keepFile = false;
 };
 
 // Replaces the keywords of a text, or gives the empty text when there are none.
@@ -24,7 +27,9 @@ using KeywordExpander = std::function<std::string(std::string_view)>;
 void AddDefaultTemplates(toolkit::Toolkit& toolkit, TemplateState& state);
 
 // Adds the user's saved templates from the template file to the template box.
-void LoadTemplates(toolkit::Toolkit& toolkit);
+// A file too large for memory adds none, warns, and sets state.keepFile.
+void LoadTemplates(toolkit::Toolkit& toolkit, TemplateState& state);
+void LoadTemplates(toolkit::Toolkit& toolkit);  // where no save follows
 
 // Writes the box's user templates to the template file; the default templates
 // still at the front of the box stay out. Reports nothing: the commands tell

@@ -59,7 +59,7 @@ class TemplateBoundsTest : public ::testing::Test {
         tk.createStatusBar(ids::kMainWindow, ids::kStatusBar);
         tk.setStatusFields(ids::kStatusBar, {25, 400});
         AddDefaultTemplates(tk, box);
-        LoadTemplates(tk);
+        LoadTemplates(tk, box);
     }
     Lines entries() { return tk.controls.at(ids::kTemplateBox).entries; }
     std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
@@ -132,21 +132,29 @@ TEST_F(TemplateBoundsTest, RunningOutOfMemoryAtStartUpLoadsNoTemplatesAndGoesOn)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlim_t most = AddressSpace() + bound / 2;
-        const rlimit limit{most, most};
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_AS, &limit) != 0) ::_exit(4);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = AddressSpace() + bound / 2;
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(4);
         start();
         if (entries() != kDefaults) ::_exit(1);
         if (message() != "Nicht genug Speicher, keine Vorlagen geladen: VokarionVorlagen.txt")
             ::_exit(2);
         if (icon() != ids::kImageWarning) ::_exit(3);
+        // With memory back, a save keeps the change in the box, not in the file.
+        limit.rlim_cur = unlimited;
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(4);
+        tk.setText(ids::kInputField, "Neu");
+        SaveAsTemplate(tk, box, {});
+        if (entries().back() != "Neu" || icon() != ids::kImageWarning) ::_exit(5);
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "no address-space limit here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the box, 2: the warning, 3: the icon";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the box, 2: the warning, 3: the icon, 5: the save";
     EXPECT_EQ(fs::file_size(file), bound);
 }
 
