@@ -19,6 +19,7 @@
 #include "templates/TemplateFile.h"
 #include "templates/Templates.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Sanitizers.h"
 
 namespace vk::templates {
 namespace {
@@ -125,6 +126,7 @@ std::uint64_t AddressSpace() {
 }
 
 TEST_F(TemplateBoundsTest, RunningOutOfMemoryAtStartUpLoadsNoTemplatesAndGoesOn) {
+    if (testing::kAddressSanitizer) GTEST_SKIP() << testing::kNoOutOfMemoryUnderAsan;
     // A file at the bound, under an address-space limit that leaves room for
     // half of it: reading it fails to allocate.
     const std::uint64_t bound = os::LoadBound();

@@ -16,6 +16,7 @@
 #include "platform/os/RegularFile.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Sanitizers.h"
 #include "ui/MainWindow.h"
 
 namespace vk {
@@ -122,6 +123,7 @@ std::uint64_t AddressSpace() {
 }
 
 TEST_F(TextFileBoundsTest, RunningOutOfMemoryEndsTheLoadNotTheProgram) {
+    if (testing::kAddressSanitizer) GTEST_SKIP() << testing::kNoOutOfMemoryUnderAsan;
     // A file at the bound, under an address-space limit that leaves room for
     // half of it: reading it fails to allocate.
     const std::uint64_t bound = os::LoadBound();
