@@ -1,7 +1,12 @@
 #pragma once
 // Shared set-up for tests on the scripted toolkit: a fixed clock and a known
 // environment, restored afterwards.
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -52,5 +57,19 @@ class ScopedClock {
   private:
     os::LocalTime time_;
 };
+
+// A new, empty folder of the test's own in the system's temporary folder, named
+// after `prefix`; empty when none could be made.
+inline std::filesystem::path MakeTempFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// A file of `size` bytes that costs no disk: all of it a hole.
+inline bool MakeSparseFile(const std::filesystem::path& path, std::uint64_t size) {
+    std::ofstream{path};
+    return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+}
 
 }  // namespace vk::testing

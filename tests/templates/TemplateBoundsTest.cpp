@@ -34,18 +34,11 @@ constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 const Lines kDefaults = {"Hallo, mein Name ist Anna.", "Heute ist der 23.05.2009.",
                          "Es ist 10:15."};
 
-// A file of `size` bytes that costs no disk: all of it a hole.
-void MakeSparse(const fs::path& path, std::uint64_t size) {
-    std::ofstream{path};
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;
-}
-
 class TemplateBoundsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokarion-tbounds-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = vk::testing::MakeTempFolder("vokarion-tbounds");
+        ASSERT_FALSE(dir.empty());
         home.emplace("HOME", dir.string() + "/");
         file = dir / "VokarionVorlagen.txt";
     }
@@ -75,7 +68,7 @@ class TemplateBoundsTest : public ::testing::Test {
 };
 
 TEST_F(TemplateBoundsTest, AHugeFileLoadsNoTemplatesWarnsAndIsNeverReplaced) {
-    MakeSparse(file, 100 * kGiB);
+    ASSERT_TRUE(vk::testing::MakeSparseFile(file, 100 * kGiB));
     start();
     EXPECT_EQ(entries(), kDefaults);
     EXPECT_EQ(message(),
@@ -130,7 +123,7 @@ TEST_F(TemplateBoundsTest, RunningOutOfMemoryAtStartUpLoadsNoTemplatesAndGoesOn)
     // A file at the bound, under an address-space limit that leaves room for
     // half of it: reading it fails to allocate.
     const std::uint64_t bound = os::LoadBound();
-    MakeSparse(file, bound);
+    ASSERT_TRUE(vk::testing::MakeSparseFile(file, bound));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

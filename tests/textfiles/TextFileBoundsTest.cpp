@@ -29,18 +29,11 @@ using toolkit::EventKind;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
-// A file of `size` bytes that costs no disk: all of it a hole.
-void MakeSparse(const fs::path& path, std::uint64_t size) {
-    std::ofstream{path};
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;
-}
-
 class TextFileBoundsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokarion-bounds-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = vk::testing::MakeTempFolder("vokarion-bounds");
+        ASSERT_FALSE(dir.empty());
         home.emplace("HOME", (dir / "home").string());
         fs::create_directories(dir / "home");
         ui::CreateContextMenu(tk);
@@ -76,10 +69,9 @@ class TextFileBoundsTest : public ::testing::Test {
 };
 
 TEST_F(TextFileBoundsTest, AHugeFileIsRefusedWithAWarningAndTheTypedTextStays) {
-    MakeSparse(dir /
-                   "Gr\xC3\xB6\xC3\x9F"
-                   "e.txt",
-               100 * kGiB);
+    ASSERT_TRUE(vk::testing::MakeSparseFile(dir / "Gr\xC3\xB6\xC3\x9F"
+                                                  "e.txt",
+                                            100 * kGiB));
     const std::string bound = std::to_string(os::LoadBound() >> 20);
     for (const std::string how : {"dialog", "window", "field"}) {
         tk.statusBars.at(ids::kStatusBar).texts[1] = "";
@@ -127,7 +119,7 @@ TEST_F(TextFileBoundsTest, RunningOutOfMemoryEndsTheLoadNotTheProgram) {
     // A file at the bound, under an address-space limit that leaves room for
     // half of it: reading it fails to allocate.
     const std::uint64_t bound = os::LoadBound();
-    MakeSparse(dir / "buch.txt", bound);
+    ASSERT_TRUE(vk::testing::MakeSparseFile(dir / "buch.txt", bound));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

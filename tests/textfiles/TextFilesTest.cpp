@@ -103,9 +103,8 @@ TEST(LoadedText, LongLinesAcrossWordBoundaries) {
 class TextFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokarion-textfiles-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = vk::testing::MakeTempFolder("vokarion-textfiles");
+        ASSERT_FALSE(dir.empty());
         home.emplace("HOME", (dir / "home").string());
         fs::create_directories(dir / "home");
         ui::CreateContextMenu(tk);
