@@ -1,5 +1,4 @@
 // The Qt toolkit's menus and shortcuts.
-#include <QCursor>
 #include <QLayout>
 
 #include "platform/toolkit/QtToolkitImpl.h"
@@ -54,11 +53,6 @@ void QtToolkit::showPopupMenu(int menu, int window, Point screenPosition) {
         w->top->activateWindow();
     }
     it->second->exec(QPoint(screenPosition.x, screenPosition.y));
-}
-
-Point QtToolkit::cursorPosition() {
-    QPoint p = QCursor::pos();
-    return {p.x(), p.y()};
 }
 
 void QtToolkit::addShortcut(int window, ShortcutKey key, int command) {

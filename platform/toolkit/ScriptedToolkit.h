@@ -186,7 +186,6 @@ class ScriptedToolkit final : public Toolkit {
     bool createPopupMenu(int menu, const std::vector<MenuItem>& items) override;
     bool createMenuBar(int window, int menu, const std::vector<MenuTitle>& titles) override;
     void showPopupMenu(int menu, int window, Point screenPosition) override;
-    Point cursorPosition() override { return cursor; }
     void addShortcut(int window, ShortcutKey key, int command) override;
     void addControlShortcut(int window, ShortcutKey key, int control) override;
     bool createStatusBar(int window, int id) override;

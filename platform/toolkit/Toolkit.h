@@ -189,7 +189,6 @@ class Toolkit {
     // Shows a popup menu at a screen position, window first brought to the
     // foreground; returns when the menu closes.
     virtual void showPopupMenu(int menu, int window, Point screenPosition) = 0;
-    virtual Point cursorPosition() = 0;
     // Fires only while the window is active, from any of its controls, and only
     // with no Shift, Ctrl or Alt held beyond the key's own (Ctrl of CtrlQ). A
     // menu item of the window for the same command shows the key beside its
