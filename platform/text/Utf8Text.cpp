@@ -224,12 +224,6 @@ bool isValidUtf8(std::string_view bytes, bool& multiByte, bool cutEnd = false) {
 
 }  // namespace
 
-bool isUtf8Text(std::string_view bytes) {
-    if (hasBom(bytes)) return true;
-    bool multiByte;
-    return isValidUtf8(bytes, multiByte) && multiByte;
-}
-
 bool readsAsUtf8(std::string_view bytes) {
     bool multiByte;
     // After a mark, a file cut off within its last character is still UTF-8.

@@ -6,13 +6,9 @@
 
 namespace vk::text {
 
-// True for bytes that begin with the UTF-8 byte-order mark, or that are valid
-// UTF-8 holding at least one multi-byte sequence. Pure ASCII is false: it reads
-// the same either way.
-bool isUtf8Text(std::string_view bytes);
-
 // Whether a text file's bytes are read as UTF-8 (utf8TextToWin1252) rather
-// than taken as Windows-1252: valid UTF-8 with a multi-byte sequence, or valid
+// than taken as Windows-1252: valid UTF-8 with a multi-byte sequence (pure
+// ASCII reads the same either way), or valid
 // UTF-8 after a byte-order mark (where a last character that the file's end
 // cuts short still counts when it is plainly UTF-8: after an earlier
 // multi-byte character, or a Latin-1 letter's lead byte 0xC2 or 0xC3). A mark

@@ -8,39 +8,6 @@
 namespace vk::text {
 namespace {
 
-TEST(Utf8Text, WhatCountsAsUtf8) {
-    const struct {
-        const char* name;
-        std::string bytes;
-        bool utf8;
-    } cases[] = {
-        {"empty", "", false},
-        {"ASCII only", "Hallo Welt\r\n", false},
-        {"the mark alone", "\xEF\xBB\xBF", true},
-        {"the mark before invalid bytes", "\xEF\xBB\xBF\xFC", true},
-        {"two-byte",
-         "Gr\xC3\xBC\xC3\x9F"
-         "e",
-         true},
-        {"four-byte", "\xF0\x9F\x98\x80", true},
-        {"Windows-1252 umlauts",
-         "Gr\xFC\xDF"
-         "e",
-         false},
-        {"valid, then one stray byte far behind", "\xC3\xA4" + std::string(1000, 'a') + "\xE4",
-         false},
-        {"truncated at the end", "ok \xC3", false},
-        {"overlong", "\xC0\xAF", false},
-        {"surrogate", "\xED\xA0\x80", false},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
-        {"Windows-1252 that looks like a lead byte",
-         "\xC4"
-         "A",
-         false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(isUtf8Text(c.bytes), c.utf8) << c.name;
-}
-
 TEST(Utf8Text, WhatReadsAsUtf8) {
     // A mark makes valid UTF-8 of any kind UTF-8; before bytes that are none it
     // counts for nothing, and they are Windows-1252.
@@ -53,6 +20,17 @@ TEST(Utf8Text, WhatReadsAsUtf8) {
         {"ASCII only", "Hallo Welt\r\n", false},
         {"two-byte", "Gr\xC3\xBC\xC3\x9F", true},
         {"Windows-1252 umlauts", "Gr\xFC\xDF", false},
+        {"four-byte", "\xF0\x9F\x98\x80", true},
+        {"valid, then one stray byte far behind", "\xC3\xA4" + std::string(1000, 'a') + "\xE4",
+         false},
+        {"truncated at the end", "ok \xC3", false},
+        {"overlong", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"Windows-1252 that looks like a lead byte",
+         "\xC4"
+         "A",
+         false},
         {"the mark alone", "\xEF\xBB\xBF", true},
         {"the mark, then ASCII", "\xEF\xBB\xBFHallo", true},
         {"the mark, then UTF-8", "\xEF\xBB\xBFK\xC3\xB6ln", true},
