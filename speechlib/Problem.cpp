@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/os/WholeTransfer.h"
 #include "platform/text/Win1252.h"
-#include "speechlib/WholeTransfer.h"
 
 namespace vk::speechlib {
 
@@ -13,7 +13,7 @@ namespace {
 
 void writeLine(const std::string& line) noexcept {
     // One write, so that lines of several threads or processes stay whole.
-    TransferAll(line.data(), line.size(), 0, [](const char* p, std::size_t n, std::uint64_t) {
+    os::TransferAll(line.data(), line.size(), 0, [](const char* p, std::size_t n, std::uint64_t) {
         return ::write(STDERR_FILENO, p, n);
     });
 }

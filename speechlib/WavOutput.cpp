@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/os/WholeTransfer.h"
 #include "speechlib/Problem.h"
-#include "speechlib/WholeTransfer.h"
 
 namespace vk::speechlib {
 
@@ -62,16 +62,17 @@ std::string verdictProblem(const WavCheck& check, int sampleRate) {
 }
 
 bool writeAllAt(int fd, const char* data, std::size_t bytes, std::uint64_t offset) {
-    return TransferAll(data, bytes, offset, [fd](const char* p, std::size_t n, std::uint64_t at) {
-        return ::pwrite(fd, p, n, static_cast<off_t>(at));
-    });
+    return os::TransferAll(data, bytes, offset,
+                           [fd](const char* p, std::size_t n, std::uint64_t at) {
+                               return ::pwrite(fd, p, n, static_cast<off_t>(at));
+                           });
 }
 
 bool readAllAt(int fd, void* into, std::size_t bytes, std::uint64_t offset) {
-    return TransferAll(static_cast<char*>(into), bytes, offset,
-                       [fd](char* p, std::size_t n, std::uint64_t at) {
-                           return ::pread(fd, p, n, static_cast<off_t>(at));
-                       });
+    return os::TransferAll(static_cast<char*>(into), bytes, offset,
+                           [fd](char* p, std::size_t n, std::uint64_t at) {
+                               return ::pread(fd, p, n, static_cast<off_t>(at));
+                           });
 }
 
 std::string le32(std::uint64_t value) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/os/WholeTransfer.h"
+
 namespace vk::os {
 
 namespace {
@@ -41,20 +43,10 @@ int resolveLinks(fs::path& path) {
 }
 
 bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
+    return TransferAll(bytes.data(), bytes.size(), static_cast<std::uint64_t>(offset),
+                       [fd](const char* p, std::size_t n, std::uint64_t at) {
+                           return ::pwrite(fd, p, n, static_cast<off_t>(at));
+                       });
 }
 
 bool readAll(int fd, std::string& bytes) {
