@@ -67,6 +67,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// How the name of each temporary of a save to `name` begins: a dot, the
+// target's name and our mark. Built by appending: "." + std::string trips
+// GCC 12's -Wrestrict in optimised builds.
+std::string temporaryPrefix(const fs::path& name) {
+    std::string prefix = ".";
+    prefix.append(name.native(), 0, kTempNameKept).append(kTempMark);
+    return prefix;
+}
+
 // Creates a new, unused temporary file next to the target and locks it. Its
 // name starts with a dot and the target's name and carries our mark, so that
 // a leftover is easy to place and ours to remove (RemoveStaleTemporaries).
@@ -74,8 +83,7 @@ int createTemporary(const fs::path& folder, const fs::path& name, mode_t mode, f
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tempName = ".";
-        tempName.append(name.native(), 0, kTempNameKept).append(kTempMark);
+        std::string tempName = temporaryPrefix(name);
         std::uint64_t value = random();
         for (std::size_t i = 0; i < kTempRandom; ++i, value >>= 5)
             tempName += kTempLetters[value & 31];
@@ -275,8 +283,7 @@ WriteOutcome WriteFileAtomically(const fs::path& path, std::string_view bytes) {
         if (error == 0) {
             // Leftovers of an earlier save of this file that was killed.
             fs::path folder = target.parent_path();
-            removeStale(folder.empty() ? fs::path(".") : folder,
-                        "." + name.native().substr(0, kTempNameKept) + std::string(kTempMark));
+            removeStale(folder.empty() ? fs::path(".") : folder, temporaryPrefix(name));
             return {};
         }
         if (!exists || !inPlaceMayHelp(error)) return {error};
