@@ -32,10 +32,11 @@ void SpeakInput(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string& 
     if (library.PlaySpeech(textToSpeak.c_str(), length) != 0) return;
 
     toolkit.setEnabled(ids::kStopButton, true);
+    // Heard from the library at once; a screen reader must not read it over that.
     status::ReportStatus(toolkit,
                          "Sprachausgabe ausgef\xFC"
                          "hrt: ",
-                         textToSpeak);
+                         textToSpeak, toolkit::Announce::No);
 }
 
 void StopCommand(SpeechLibrary& library) { library.StopSpeech(); }

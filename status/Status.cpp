@@ -19,14 +19,16 @@ std::string ShownStatusText(std::string_view text, std::string_view appended) {
     return shown;
 }
 
-void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message, std::string_view appended) {
+void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message, std::string_view appended,
+                  toolkit::Announce announce) {
     toolkit.setStatusIcon(ids::kStatusBar, kIconField, ids::kImageReport);
     // Appended piece by piece: "[" + std::string trips GCC 12's -Wrestrict.
     const std::string stamp = text::formatDate("%hh:%ii:%ss", os::localTime());
     std::string line;
     line.reserve(stamp.size() + 3 + message.size());
     line.append("[").append(stamp).append("] ").append(message);
-    toolkit.setStatusText(ids::kStatusBar, kMessageField, ShownStatusText(line, appended));
+    toolkit.setStatusText(ids::kStatusBar, kMessageField, ShownStatusText(line, appended),
+                          announce);
 }
 
 void WarnStatus(toolkit::Toolkit& toolkit, std::string_view message) {

@@ -23,9 +23,12 @@ std::string ShownStatusText(std::string_view text, std::string_view appended = {
 
 // Report icon, then "[hh:ii:ss] " + message + appended, as ShownStatusText
 // shows it. The appended value (a spoken text, a template) is joined in here,
-// so that of a book-sized value only what is shown is copied.
+// so that of a book-sized value only what is shown is copied. A screen reader
+// is told at once, unless the report is of speech the user hears anyway: it
+// would read the text aloud over the program's own voice.
 void ReportStatus(toolkit::Toolkit& toolkit, std::string_view message,
-                  std::string_view appended = {});
+                  std::string_view appended = {},
+                  toolkit::Announce announce = toolkit::Announce::Yes);
 
 // Warning icon, then the message as ShownStatusText shows it.
 void WarnStatus(toolkit::Toolkit& toolkit, std::string_view message);

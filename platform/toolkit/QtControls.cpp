@@ -194,7 +194,7 @@ std::vector<StatusField*> StatusBar::fields() const {
     return out;
 }
 
-void StatusBar::showMessage(StatusField* field, const QString& text) {
+void StatusBar::showMessage(StatusField* field, const QString& text, bool announce) {
     // The kind of the message is what a picture in another field says of it.
     QStringList kind;
     for (const auto& other : fields_)
@@ -202,7 +202,7 @@ void StatusBar::showMessage(StatusField* field, const QString& text) {
             !other->accessibleName().isEmpty())
             kind << other->accessibleName();
     // Shown on one line; a screen reader gets the text with its breaks.
-    field->showMessage(singleLine(text), text, kind.join(u' '));
+    field->showMessage(singleLine(text), text, kind.join(u' '), announce);
 }
 
 QSize StatusBar::sizeHint() const {
@@ -229,11 +229,13 @@ void StatusBar::placeFields() {
 
 // --- StatusField
 
-void StatusField::showMessage(const QString& shown, const QString& spoken, const QString& kind) {
+void StatusField::showMessage(const QString& shown, const QString& spoken, const QString& kind,
+                              bool announce) {
     holdsMessages_ = true;
     setText(shown);
     setAccessibleDescription(kind);
     setAccessibleName(spoken);
+    if (!announce) return;
     // Shown anew, whether or not it was hidden: Qt passes this on to AT-SPI as
     // object:state-changed:showing, which Orca speaks for a notification.
     QAccessibleEvent event(this, QAccessible::ObjectShow);
@@ -482,11 +484,17 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-// Space as on a push button: the click comes with the release. Enter and
-// Escape are left alone, they mean nothing here.
+// Space as on a push button: the click comes with the release. Return opens
+// the link at once, as it does in a web page. Escape is left alone.
 void LinkLabel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && !event->modifiers()) {
         event->accept();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat()) click();
         return;
     }
     QLabel::keyPressEvent(event);

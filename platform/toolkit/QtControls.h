@@ -84,8 +84,9 @@ class StatusField : public QLabel {
   public:
     using QLabel::QLabel;
     // `spoken` is the message for a screen reader; `kind` its description
-    // (what the picture beside it says).
-    void showMessage(const QString& shown, const QString& spoken, const QString& kind);
+    // (what the picture beside it says). An announced one is spoken at once.
+    void showMessage(const QString& shown, const QString& spoken, const QString& kind,
+                     bool announce);
     bool holdsMessages() const { return holdsMessages_; }
 
   private:
@@ -105,7 +106,7 @@ class StatusBar : public QStatusBar {
     std::vector<StatusField*> fields() const;
     // A message in one of its fields, of the kind that the pictures of the
     // others say (their accessible names).
-    void showMessage(StatusField* field, const QString& text);
+    void showMessage(StatusField* field, const QString& text, bool announce);
     QSize sizeHint() const override;
 
   protected:

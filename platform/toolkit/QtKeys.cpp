@@ -1,6 +1,5 @@
 #include "platform/toolkit/QtKeys.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -37,31 +36,12 @@ void moveFocusOutOf(QWidget* field, bool forwards) {
 
 }  // namespace
 
-QKeySequence keySequence(ShortcutKey key) {
-    switch (key) {
-        case ShortcutKey::F5: return QKeySequence(Qt::Key_F5);
-        case ShortcutKey::Enter: return QKeySequence(Qt::Key_Return);
-        case ShortcutKey::Escape: return QKeySequence(Qt::Key_Escape);
-        case ShortcutKey::CtrlQ: return QKeySequence(Qt::CTRL | Qt::Key_Q);
-    }
-    return {};
-}
-
 KeyPolicy::KeyPolicy(Shortcuts& shortcuts) : shortcuts_(shortcuts) {}
-
-void KeyPolicy::showKeyOnly(QAction* action) {
-    if (shownOnly_.contains(action)) return;
-    shownOnly_.insert(action);
-    // Forgotten with the item, so that no later object at its address is taken for it.
-    connect(action, &QObject::destroyed, this, [this, action] { shownOnly_.remove(action); });
-}
 
 // F5 and Enter of a window with shortcuts, from whichever of its widgets has
 // the focus. Taken before the widget sees the key, also in the input field,
 // which otherwise claims Return through ShortcutOverride.
 bool KeyPolicy::eventFilter(QObject* object, QEvent* event) {
-    // A menu item only shows its key: pressed, it is the shortcut's below.
-    if (event->type() == QEvent::Shortcut) return shownOnly_.contains(object);
     // A context-menu request from the keyboard that the platform made itself
     // (xcb does for the Menu key): at the text cursor too.
     if (event->type() == QEvent::ContextMenu &&
@@ -79,6 +59,7 @@ bool KeyPolicy::eventFilter(QObject* object, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* target = static_cast<QWidget*>(object);
     if (fieldKey(key, target)) return true;
+    if (menuBarKey(key, target)) return true;
     const auto held =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     ShortcutKey which;
@@ -100,6 +81,21 @@ bool KeyPolicy::eventFilter(QObject* object, QEvent* event) {
     if (!shortcut) return false;
     key->accept();
     if (event->type() == QEvent::KeyPress) emit raised(*shortcut);
+    return true;
+}
+
+// F10 opens the first menu of the active window's menu bar, as on GNOME and
+// KDE. Shift+F10 stays the context menu's.
+bool KeyPolicy::menuBarKey(QKeyEvent* key, QWidget* target) {
+    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier)) return false;
+    QWidget* top = target->window();
+    if (top != QApplication::activeWindow()) return false;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return false;
+    auto* bar = top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->isVisible() || bar->actions().isEmpty()) return false;
+    key->accept();
+    if (key->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        bar->setActiveAction(bar->actions().first());
     return true;
 }
 

@@ -2,21 +2,15 @@
 // The program's keys on Qt: shortcuts that fire from whichever widget of their
 // window has the focus, and the input field's own keys, taken before the
 // widget sees them.
-#include <QKeySequence>
 #include <QObject>
-#include <QSet>
 #include <optional>
 
 #include "platform/toolkit/Toolkit.h"
 
-class QAction;
 class QKeyEvent;
 class QWidget;
 
 namespace vk::toolkit::qt {
-
-// What a menu item shows for a shortcut key.
-QKeySequence keySequence(ShortcutKey key);
 
 // An event filter for the whole application. A shortcut's key fires only in
 // the active window, with no modal window over it, and only with no Shift,
@@ -37,9 +31,6 @@ class KeyPolicy : public QObject {
 
     explicit KeyPolicy(Shortcuts& shortcuts);
 
-    // A menu item that only shows its key: pressed, the key is the shortcut's.
-    void showKeyOnly(QAction* action);
-
   signals:
     // A shortcut was pressed.
     void raised(const Event& event);
@@ -49,9 +40,9 @@ class KeyPolicy : public QObject {
 
   private:
     bool fieldKey(QKeyEvent* key, QWidget* target);
+    bool menuBarKey(QKeyEvent* key, QWidget* target);
 
     Shortcuts& shortcuts_;
-    QSet<QObject*> shownOnly_;
 };
 
 }  // namespace vk::toolkit::qt

@@ -103,7 +103,7 @@ bool QtToolkit::openWindow(const WindowSetup& layout) {
     QObject::connect(top, &qt::TopWindow::dropped, impl, [impl, id](const DropData& data) {
         impl->post({EventKind::WindowDrop, id, 0, data});
     });
-    impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}, {}};
+    impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}};
     top->centreOnScreen(size);
     top->show();
     // The frame is known once shown (where the platform tells it at once).
@@ -436,11 +436,12 @@ void QtToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     impl_->placeStatusBar(id);
 }
 
-void QtToolkit::setStatusText(int id, int field, std::string_view text) {
+void QtToolkit::setStatusText(int id, int field, std::string_view text, Announce announce) {
     QLabel* label = impl_->statusField(id, field);
     if (!label) return;
     static_cast<qt::StatusBar*>(impl_->statusBars[id].bar.data())
-        ->showMessage(static_cast<qt::StatusField*>(label), fromWin1252Lines(text));
+        ->showMessage(static_cast<qt::StatusField*>(label), fromWin1252Lines(text),
+                      announce == Announce::Yes);
 }
 
 void QtToolkit::setStatusIcon(int id, int field, int imageId) {

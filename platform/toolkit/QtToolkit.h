@@ -67,7 +67,8 @@ class QtToolkit final : public Toolkit {
 
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
-    void setStatusText(int id, int field, std::string_view text) override;
+    void setStatusText(int id, int field, std::string_view text,
+                       Announce announce = Announce::Yes) override;
     void setStatusIcon(int id, int field, int imageId) override;
 
     void acceptWindowDrops(int window, DropKind kind) override;

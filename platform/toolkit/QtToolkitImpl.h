@@ -32,8 +32,7 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
         QPointer<qt::ClientArea> client;
         QPointer<QMenuBar> menuBar;
         std::map<ShortcutKey, int> shortcuts;
-        std::map<ShortcutKey, int> controlShortcuts;           // key -> control
-        std::multimap<int, QPointer<QAction>> commandActions;  // menu bar items by command
+        std::map<ShortcutKey, int> controlShortcuts;  // key -> control
     };
     struct Control {
         int window = 0;
@@ -119,18 +118,8 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     }
 
     // A window's menu bar items for a command show the key of its shortcut.
-    void showShortcut(Window& w, ShortcutKey key, int command) {
-        auto [first, last] = w.commandActions.equal_range(command);
-        for (auto it = first; it != last; ++it) {
-            QAction* action = it->second;
-            if (!action) continue;
-            action->setShortcut(qt::keySequence(key));
-            keys.showKeyOnly(action);
-        }
-    }
-
-    void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window,
-                  Window* bar = nullptr) {
+    // No item shows a shortcut key: the keys are the key policy's alone.
+    void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window) {
         for (const MenuItem& item : items) {
             if (item.command == 0) {
                 menu->addSeparator();
@@ -139,7 +128,6 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
             QAction* action = menu->addAction(qt::fromWin1252(item.text));
             action->setIconVisibleInMenu(false);
             int command = item.command;
-            if (bar) bar->commandActions.emplace(command, action);
             connect(action, &QAction::triggered, action, [this, command, window] {
                 post({EventKind::Menu, window(), command, {}});
             });

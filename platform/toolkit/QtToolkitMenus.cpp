@@ -31,8 +31,7 @@ bool QtToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     for (const MenuTitle& title : titles) {
         QMenu* sub = bar->addMenu(fromWin1252(title.text));
-        impl_->addItems(
-            sub, title.items, [window] { return window; }, w);
+        impl_->addItems(sub, title.items, [window] { return window; });
     }
     // The window keeps its size; the client area below the menu bar shrinks.
     w->top->setMenuBar(bar);
@@ -40,7 +39,6 @@ bool QtToolkit::createMenuBar(int window, int menu, const std::vector<MenuTitle>
     if (w->top->layout()) w->top->layout()->activate();
     w->menuBar = bar;
     impl_->menuBars[menu] = bar;
-    for (const auto& [key, command] : w->shortcuts) impl_->showShortcut(*w, key, command);
     return true;
 }
 
@@ -60,7 +58,6 @@ void QtToolkit::addShortcut(int window, ShortcutKey key, int command) {
     if (!w) return;
     w->shortcuts[key] = command;
     w->controlShortcuts.erase(key);
-    impl_->showShortcut(*w, key, command);
 }
 
 void QtToolkit::addControlShortcut(int window, ShortcutKey key, int control) {

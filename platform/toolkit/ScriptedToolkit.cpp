@@ -523,13 +523,14 @@ void ScriptedToolkit::setStatusFields(int id, const std::vector<int>& widths) {
     }
 }
 
-void ScriptedToolkit::setStatusText(int id, int field, std::string_view text) {
+void ScriptedToolkit::setStatusText(int id, int field, std::string_view text, Announce announce) {
     record("setStatusText " + num(id) + " " + num(field));
     auto bar = statusBars.find(id);
     if (bar == statusBars.end() || field < 0 ||
         field >= static_cast<int>(bar->second.widths.size()))
         return;
     bar->second.texts[field].assign(text);
+    bar->second.announced[field] = announce;
     bar->second.icons.erase(field);  // a field shows a text or a picture
 }
 

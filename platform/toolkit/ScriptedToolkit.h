@@ -48,6 +48,7 @@ class ScriptedToolkit final : public Toolkit {
         int window = 0;
         std::vector<int> widths;
         std::map<int, std::string> texts;
+        std::map<int, Announce> announced;  // how each field's text was given
         std::map<int, int> icons;
         std::string accessibleName;
         std::string accessibleDescription;
@@ -190,7 +191,8 @@ class ScriptedToolkit final : public Toolkit {
     void addControlShortcut(int window, ShortcutKey key, int control) override;
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
-    void setStatusText(int id, int field, std::string_view text) override;
+    void setStatusText(int id, int field, std::string_view text,
+                       Announce announce = Announce::Yes) override;
     void setStatusIcon(int id, int field, int imageId) override;
     void acceptWindowDrops(int window, DropKind kind) override;
     void acceptControlDrops(int control, DropKind kind) override;

@@ -100,6 +100,10 @@ enum class MessageIcon { Error, Information };
 
 enum class EditCommand { Cut, Copy, Paste, SelectAll };
 
+// Whether a screen reader is told of a new status text at once (as a
+// notification it speaks wherever the focus is) or finds it only when it looks.
+enum class Announce { Yes, No };
+
 // A modal open-file or save-file dialog.
 struct FileDialogSetup {
     std::string title;             // Windows-1252
@@ -150,6 +154,8 @@ class Toolkit {
     // so that reading a book-sized field copies nothing; it stays valid until
     // the control changes or is read again.
     virtual const std::string& text(int control) = 0;
+    // An input field takes the new text as one step of its undo history, so
+    // that the user's undo brings back what it replaced.
     virtual void setText(int control, const std::string& text) = 0;
     virtual void setEnabled(int control, bool enabled) = 0;
     virtual bool isEnabled(int control) = 0;
@@ -191,8 +197,7 @@ class Toolkit {
     virtual void showPopupMenu(int menu, int window, Point screenPosition) = 0;
     // Fires only while the window is active, from any of its controls, and only
     // with no Shift, Ctrl or Alt held beyond the key's own (Ctrl of CtrlQ). A
-    // menu item of the window for the same command shows the key beside its
-    // text, which stays as it is.
+    // menu item of the window for the same command shows its text alone, no key.
     virtual void addShortcut(int window, ShortcutKey key, int command) = 0;
     // As addShortcut, but the key raises the control's own event (as a click
     // would, also while the control is disabled) instead of a menu event.
@@ -202,8 +207,9 @@ class Toolkit {
     virtual bool createStatusBar(int window, int id) = 0;
     virtual void setStatusFields(int id, const std::vector<int>& widths) = 0;
     // The field shows the text on one line; a screen reader is given it with
-    // its line breaks.
-    virtual void setStatusText(int id, int field, std::string_view text) = 0;
+    // its line breaks, announced or not.
+    virtual void setStatusText(int id, int field, std::string_view text,
+                               Announce announce = Announce::Yes) = 0;
     // Shows the 16-pixel picture of an icon image; 0 empties the field.
     virtual void setStatusIcon(int id, int field, int imageId) = 0;
 

@@ -2,7 +2,7 @@
 # The program as a screen-reader user meets it, with the keyboard alone: every
 # control has a German name and role in the accessibility tree; each new status
 # message raises an event that Orca speaks (a notification shown), the same
-# text twice included; Ctrl+Tab leaves the input field; the Menu key and
+# text twice included, but for the report of speech, which is heard anyway; Ctrl+Tab leaves the input field; the Menu key and
 # Shift+F10 open the context menu at the text cursor, not at the mouse; Escape
 # stops the speech; Ctrl+Q quits.
 #   accessibility.sh VOKARION FAKE-SPEECH-FOLDER
@@ -92,9 +92,14 @@ sleep 0.5
 [ "$(events "$spoken_warning")" = 2 ] || fail "the warning was announced $(events "$spoken_warning") times"
 xdotool type --delay 40 "Hallo Welt"
 xdotool key F5
+# The report of speech is not announced (the user hears the text from the
+# program itself), but the field holds it for a screen reader to find.
 report="Sprachausgabe ausgeführt: Hallo Welt"
-spoken_report="^object:state-changed:showing\|notification\|\[[0-9:]{8}\] $report\|Meldung\|1\|\|notification \[[0-9:]{8}\] $report Meldung$"
-e2e_until at_least "$spoken_report" 1 || fail "report not announced: $(cat "$work/events.log")"
+renamed="^object:property-change:accessible-name\|notification\|\[[0-9:]{8}\] $report\|"
+e2e_until at_least "$renamed" 1 || fail "the field does not hold the report: $(cat "$work/events.log")"
+sleep 0.5
+at_least "^object:state-changed:showing\|notification\|\[[0-9:]{8}\] $report" 1 &&
+    fail "the report of speech was announced: $(grep -F "$report" "$work/events.log")"
 [ "$(atspi find image Meldung && echo yes)" = yes ] || fail "the status icon is not named Meldung"
 kill "$listener" 2>/dev/null
 wait "$listener" 2>/dev/null

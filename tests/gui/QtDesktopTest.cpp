@@ -80,14 +80,30 @@ TEST_F(QtDesktop, EscapeStopsAndCtrlQQuitsFromEveryControlOnlyInTheActiveMainWin
     EXPECT_NE(toolkit.windowWidget(kInfo), nullptr);  // Escape does not close it either
 }
 
-TEST_F(QtDesktop, MenuItemsShowTheirKeysWhichFireOnce) {
+TEST_F(QtDesktop, MenuItemsShowNoKeysWhichStillFireOnce) {
     QMenu* lesen = top()->findChild<QMenuBar*>()->actions()[0]->menu();
-    EXPECT_EQ(lesen->actions()[1]->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(lesen->actions()[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (QAction* item : lesen->actions()) EXPECT_TRUE(item->shortcut().isEmpty());
     EXPECT_EQ(lesen->actions()[3]->text(), "&Beenden");
     QTest::keyClick(field(), Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(field(), Qt::Key_F5);
     EXPECT_EQ(commands(drain()), (std::vector<int>{kQuitCommand, kF5Command}));
+}
+
+// F10 opens the first menu, as on GNOME and KDE; Shift+F10 stays the context
+// menu's, and a window without a menu bar takes F10 as any other key.
+TEST_F(QtDesktop, F10OpensTheFirstMenuOfTheMenuBar) {
+    auto* bar = top()->findChild<QMenuBar*>();
+    QMenu* lesen = bar->actions()[0]->menu();
+    field()->setFocus();
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(QApplication::activePopupWidget(), lesen);
+        if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+    });
+    QTest::keyClick(field(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction() == nullptr || !lesen->isVisible(), true);
+    EXPECT_EQ(toolkit.text(kField), "Hallo");
+    EXPECT_TRUE(drain().empty());
 }
 
 TEST_F(QtDesktop, KeyboardContextMenuComesAtTheTextCursorOnce) {

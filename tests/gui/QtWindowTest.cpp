@@ -132,9 +132,8 @@ TEST_F(QtMainWindow, MenuItemsRaiseTheirCommands) {
     for (QAction* item : lesen->actions()) {
         EXPECT_FALSE(item->isCheckable());
         EXPECT_TRUE(item->icon().isNull());
-        // The item of a command with a shortcut shows its key; its text stays.
-        EXPECT_EQ(item->shortcut(),
-                  item == lesen->actions()[1] ? QKeySequence(Qt::Key_F5) : QKeySequence());
+        // No item shows a shortcut key, F5's included.
+        EXPECT_TRUE(item->shortcut().isEmpty());
     }
     EXPECT_EQ(lesen->actions()[1]->text(), "&Aktuelle Eingabe vorlesen");
     lesen->actions()[1]->trigger();

@@ -68,6 +68,8 @@ TEST_F(SpeakInputTest, SpeaksTheExpandedOrTheTypedText) {
         EXPECT_EQ(message(), status::ShownStatusText("[09:05:00] Sprachausgabe ausgef\xFC"
                                                      "hrt: ",
                                                      c.spoken));
+        // Heard from the library: a screen reader is not to read it out as well.
+        EXPECT_EQ(tk.statusBars.at(ids::kStatusBar).announced.at(1), toolkit::Announce::No);
         EXPECT_EQ(tk.text(ids::kInputField), c.input) << "the input field keeps its keywords";
         EXPECT_TRUE(stopEnabled());
     }

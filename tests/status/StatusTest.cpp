@@ -37,6 +37,12 @@ TEST_F(StatusTest, ReportPutsIconFirstThenStampedMessage) {
     ASSERT_EQ(tk.calls.size(), 2u);
     EXPECT_EQ(tk.calls[0], "setStatusIcon 9 0 8");
     EXPECT_EQ(tk.calls[1], "setStatusText 9 1");
+    // Reports and warnings are announced unless their caller says otherwise.
+    EXPECT_EQ(tk.statusBars[ids::kStatusBar].announced[1], toolkit::Announce::Yes);
+    status::WarnStatus(tk, "Warnung");
+    EXPECT_EQ(tk.statusBars[ids::kStatusBar].announced[1], toolkit::Announce::Yes);
+    status::ReportStatus(tk, "Sprachausgabe ausgef\xFChrt: ", "Zebra", toolkit::Announce::No);
+    EXPECT_EQ(tk.statusBars[ids::kStatusBar].announced[1], toolkit::Announce::No);
 }
 
 TEST_F(StatusTest, WarningShowsMessageAsItIs) {
