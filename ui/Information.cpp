@@ -22,24 +22,12 @@ const char kKeywordHelp[] =
     "Schl\xFCsselw\xF6rter, die verwendet werden k\xF6nnen:\r\r"
     "%DATUM% ; %UHRZEIT% ; %USER% ; %USERDIR% ; %VERSION% ; %PROGRAMMSPRACHE% ; %PROGRAMM%";
 
-struct Link {
-    int id;
-    const char* text;
-    const char* address;
-};
-
-// In creation order, which is also the order of the Tab key.
-const Link kLinks[] = {
-    {ids::kInfoLinkHomepage, "Deutsche Tavrano-Homepage", links::kHomepage},
-    {ids::kInfoLinkVoicePackage, "Deutsches Sprachen-Paket zum Herunterladen",
-     links::kVoicePackage},
-    {ids::kInfoLinkSupport, "Deutscher Support-Thread", links::kSupport},
-};
-
-const char* AddressOf(int control) {
-    for (const Link& link : kLinks)
-        if (link.id == control) return link.address;
-    return nullptr;
+// The link's address, or nothing when the control is no link or there is no
+// address to open.
+std::string AddressOf(int control, const std::filesystem::path& helpPage) {
+    for (const links::Link& link : links::All())
+        if (link.id == control) return links::AddressOf(link, helpPage);
+    return {};
 }
 
 void CreateInformationControls(toolkit::Toolkit& tk) {
@@ -47,7 +35,7 @@ void CreateInformationControls(toolkit::Toolkit& tk) {
     tk.createControl(ids::kInformationWindow,
                      {ids::kInfoText, ControlKind::Label, layout::kInfoText, text});
     int top = layout::kInfoFirstLinkTop;
-    for (const Link& link : kLinks) {
+    for (const links::Link& link : links::All()) {
         tk.createControl(ids::kInformationWindow,
                          {link.id,
                           ControlKind::LinkLabel,
@@ -55,10 +43,7 @@ void CreateInformationControls(toolkit::Toolkit& tk) {
                           link.text});
         top += layout::kInfoLinkSpacing;
         // A screen reader tells where the link leads.
-        tk.setAccessibleText(link.id, link.text,
-                             std::string("\xD6"
-                                         "ffnet ") +
-                                 link.address + " im Webbrowser");
+        tk.setAccessibleText(link.id, link.text, links::Description(link));
     }
     tk.createControl(ids::kInformationWindow,
                      {ids::kInfoOkButton, ControlKind::PushButton, layout::kInfoOkButton, "OK"});
@@ -68,23 +53,26 @@ void CreateInformationControls(toolkit::Toolkit& tk) {
 
 OpenAddress DefaultOpenAddress() { return os::openWebAddress; }
 
-void InformationCommand(toolkit::Toolkit& toolkit, const OpenAddress& open) {
+void InformationCommand(toolkit::Toolkit& toolkit, const OpenAddress& open,
+                        const std::filesystem::path& programFolder) {
     status::ReportStatus(toolkit,
                          "Information ge\xF6"
                          "ffnet");
     // The report went out first, so that it shows while the window is open;
     // if there is no window after all, the status line must not keep saying so.
-    if (ShowInformation(toolkit, open) != 0)
+    if (ShowInformation(toolkit, open, programFolder) != 0)
         status::WarnStatus(toolkit,
                            "Information konnte nicht ge\xF6"
                            "ffnet werden");
 }
 
-int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open) {
+int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open,
+                    const std::filesystem::path& programFolder) {
     if (!toolkit.openWindow({ids::kInformationWindow, "Information", layout::kInfoClientSize,
                              ids::kMainWindow, toolkit::WindowStyle::Dialog}))
         return -1;
     CreateInformationControls(toolkit);
+    const std::filesystem::path helpPage = links::HelpPage(programFolder);
 
     // Every event of the program comes here while the window is open; all but
     // the window's own are dropped for good, the main window's included.
@@ -94,7 +82,8 @@ int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open) {
         if (event.kind != EventKind::Control) continue;
         if (event.id == ids::kInfoOkButton) break;
         // Not waited for; a link that cannot be opened leaves the window as it is.
-        if (const char* address = AddressOf(event.id); address && open) open(address);
+        if (const std::string address = AddressOf(event.id, helpPage); !address.empty() && open)
+            open(address);
     }
 
     toolkit.closeWindow(ids::kInformationWindow);

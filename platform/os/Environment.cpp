@@ -66,6 +66,13 @@ std::filesystem::path homeFolder() {
     return std::filesystem::path(std::move(home));
 }
 
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !self.is_absolute()) return {};
+    return self.parent_path();
+}
+
 bool openWebAddress(const std::string& address) {
     // Double fork: the grandchild runs xdg-open and is adopted by init, the
     // child is reaped here at once, so no zombie stays and nothing waits for

@@ -17,6 +17,10 @@ std::string userName();
 // the user database; an empty path when neither gives one.
 std::filesystem::path homeFolder();
 
+// The folder of the running program's own executable, as the kernel has it
+// (links resolved); an empty path when it cannot be told.
+std::filesystem::path programFolder();
+
 // Opens a web address with the desktop's default handler, without waiting.
 bool openWebAddress(const std::string& address);
 

@@ -51,9 +51,9 @@ ix=$X iy=$Y
 atspi controls Information >"$work/controls.txt" || fail "controls not readable"
 cat >"$work/expected.txt" <<'EOF'
 label|Vokarion 1.6\nVorlesen mit F5 oder der Eingabetaste.\nEntwickelt mit Tavrano, danke an alle Tester und Benutzer.||5 5 290 60
-link|Deutsche Tavrano-Homepage|Öffnet https://github.com/espeak-ng/espeak-ng im Webbrowser|5 68 290 15
-link|Deutsches Sprachen-Paket zum Herunterladen|Öffnet https://github.com/espeak-ng/espeak-ng/releases im Webbrowser|5 86 290 15
-link|Deutscher Support-Thread|Öffnet https://github.com/espeak-ng/espeak-ng/issues im Webbrowser|5 104 290 15
+link|Deutsche Tavrano-Homepage|Öffnet die Hilfeseite im Webbrowser, Abschnitt: Über Vokarion|5 68 290 15
+link|Deutsches Sprachen-Paket zum Herunterladen|Öffnet die Hilfeseite im Webbrowser, Abschnitt: Deutsche Stimmen installieren|5 86 290 15
+link|Deutscher Support-Thread|Öffnet die Hilfeseite im Webbrowser, Abschnitt: Hilfe und Fehler melden|5 104 290 15
 push button|OK||5 129 80 25
 EOF
 diff "$work/expected.txt" "$work/controls.txt" >&2 || fail "controls differ"
@@ -83,7 +83,13 @@ xdotool mousemove "$lx" "$ly" click 1
 sleep 0.3
 xdotool click 1
 e2e_until test "$(wc -l <"$work/opened.txt" 2>/dev/null)" = 2 || fail "link not opened twice"
-[ "$(sort -u "$work/opened.txt")" = "https://github.com/espeak-ng/espeak-ng/issues" ] ||
+# Its section of the help page that lies by the program, in the build tree.
+opened=$(sort -u "$work/opened.txt")
+page=${opened#file://}
+page=${page%#hilfe}
+page=$(printf '%b' "${page//%/\\x}")
+built=$(realpath "$(dirname "$program")/../share/vokarion/hilfe.html")
+[[ "$opened" == file:///*#hilfe ]] && [ "$page" = "$built" ] && grep -q '<section id="hilfe"' "$page" ||
     fail "opened: $(cat "$work/opened.txt")"
 [ -n "$(info_window)" ] || fail "a link click closed the window"
 

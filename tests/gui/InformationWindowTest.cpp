@@ -16,6 +16,7 @@
 
 #include "ids/Ids.h"
 #include "platform/image/PngImage.h"
+#include "platform/os/Environment.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "resources/Resources.h"
 #include "tests/gui/ProgramWindow.h"
@@ -28,6 +29,14 @@ namespace {
 
 using toolkit::Event;
 using toolkit::EventKind;
+
+// What the link opens from this program's folder: which link was clicked.
+std::string addressOf(int id) {
+    for (const ui::links::Link& link : ui::links::All())
+        if (link.id == id)
+            return ui::links::AddressOf(link, ui::links::HelpPage(os::programFolder()));
+    return {};
+}
 
 // Pixels of exactly this colour in a picture of the widget.
 int pixelsOf(QWidget* widget, QColor colour) {
@@ -176,8 +185,10 @@ TEST_F(InformationWindowTest, ClicksCompleteOnReleaseOverTheLinkAndTheWindowStay
                   },
               }),
               0);
-    EXPECT_EQ(opened, (std::vector<std::string>{ui::links::kHomepage, ui::links::kHomepage,
-                                                ui::links::kSupport, ui::links::kVoicePackage}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{
+                  addressOf(ids::kInfoLinkHomepage), addressOf(ids::kInfoLinkHomepage),
+                  addressOf(ids::kInfoLinkSupport), addressOf(ids::kInfoLinkVoicePackage)}));
     EXPECT_EQ(info(), nullptr);
 }
 
@@ -207,7 +218,7 @@ TEST_F(InformationWindowTest, EnterAndEscapeDoNotCloseItSpaceClicksTheFocusedOne
                   },
               }),
               0);
-    EXPECT_EQ(opened, (std::vector<std::string>{ui::links::kSupport}));
+    EXPECT_EQ(opened, (std::vector<std::string>{addressOf(ids::kInfoLinkSupport)}));
     EXPECT_EQ(info(), nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowActive(main()));  // the main window is active again
 }

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
 #include "ids/Ids.h"
+#include "platform/os/Environment.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
@@ -34,6 +37,37 @@ Event control(int window, int id) { return {EventKind::Control, window, id, {}};
 Event close(int window) { return {EventKind::Close, window, 0, {}}; }
 Event menu(int command) { return {EventKind::Menu, ids::kMainWindow, command, {}}; }
 
+// The program's output folder of this build, and the help page copied for it.
+const std::filesystem::path kProgramFolder = PROGRAM_FOLDER;
+const std::filesystem::path kBuildHelpPage = BUILD_HELP_PAGE;
+
+// The help page's sections for the three links, with their headings (UTF-8,
+// as on the page).
+const struct {
+    std::string section;
+    std::string heading;
+} kSections[] = {
+    {"programm",
+     "\xC3\x9C"
+     "ber Vokarion"},
+    {"stimmen", "Deutsche Stimmen installieren"},
+    {"hilfe", "Hilfe und Fehler melden"},
+};
+
+// A build that names web addresses for the links has no local sections to check.
+bool BuildNamesWebAddresses() {
+    for (const ui::links::Link& link : ui::links::All())
+        if (*link.webAddress) return true;
+    return false;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class InformationTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -42,7 +76,7 @@ class InformationTest : public ::testing::Test {
         tk.raised.clear();  // the menu bar's size event, long taken by the main loop
         tk.calls.clear();
     }
-    void run() { ui::InformationCommand(tk, open); }
+    void run() { ui::InformationCommand(tk, open, kProgramFolder); }
     std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
     int icon() { return tk.statusBars.at(ids::kStatusBar).icons[0]; }
     // The calls recorded from the first `from` on.
@@ -85,6 +119,7 @@ TEST_F(InformationTest, ReportsFirstThenOpensTheWindowAndPostsNothingOnClosing) 
 }
 
 TEST_F(InformationTest, WindowAndControlsAsLaidOut) {
+    if (BuildNamesWebAddresses()) GTEST_SKIP() << "the build names web addresses for the links";
     tk.beforeEvent = [&](const Event&) {
         const auto& window = tk.windows.at(kInfo).layout;
         EXPECT_EQ(window.title, "Information");
@@ -126,11 +161,25 @@ TEST_F(InformationTest, WindowAndControlsAsLaidOut) {
             EXPECT_EQ(c.layout.text, e.text) << e.id;  // exactly as given, bare CRs
         }
         // A screen reader hears where each link leads.
-        EXPECT_EQ(tk.controls.at(34).accessibleName, "Deutsche Tavrano-Homepage");
-        EXPECT_EQ(tk.controls.at(34).accessibleDescription, std::string("\xD6"
-                                                                        "ffnet ") +
-                                                                ui::links::kHomepage +
-                                                                " im Webbrowser");
+        const struct {
+            int id;
+            std::string name, description;
+        } spoken[] = {
+            {34, "Deutsche Tavrano-Homepage",
+             "\xD6"
+             "ffnet die Hilfeseite im Webbrowser, Abschnitt: \xDC"
+             "ber Vokarion"},
+            {33, "Deutsches Sprachen-Paket zum Herunterladen",
+             "\xD6"
+             "ffnet die Hilfeseite im Webbrowser, Abschnitt: Deutsche Stimmen installieren"},
+            {35, "Deutscher Support-Thread",
+             "\xD6"
+             "ffnet die Hilfeseite im Webbrowser, Abschnitt: Hilfe und Fehler melden"},
+        };
+        for (const auto& link : spoken) {
+            EXPECT_EQ(tk.controls.at(link.id).accessibleName, link.name);
+            EXPECT_EQ(tk.controls.at(link.id).accessibleDescription, link.description);
+        }
     };
     tk.queue(control(kInfo, ids::kInfoOkButton));
     run();
@@ -156,7 +205,8 @@ TEST_F(InformationTest, OkAndACloseRequestOfEitherWindowEndTheLoop) {
     }
 }
 
-TEST_F(InformationTest, EachLinkOpensItsAddressOnEveryClickAndTheWindowStays) {
+TEST_F(InformationTest, EachLinkOpensItsSectionOfTheHelpPageOnEveryClickAndTheWindowStays) {
+    if (BuildNamesWebAddresses()) GTEST_SKIP() << "the build names web addresses for the links";
     tk.queue(control(kInfo, ids::kInfoLinkHomepage));
     tk.queue(control(kInfo, ids::kInfoLinkHomepage));
     tk.queue(control(kInfo, ids::kInfoLinkVoicePackage));
@@ -166,16 +216,79 @@ TEST_F(InformationTest, EachLinkOpensItsAddressOnEveryClickAndTheWindowStays) {
     tk.queue(control(kInfo, ids::kInfoOkButton));
     openSucceeds = false;  // a failing handler changes nothing
     run();
-    EXPECT_EQ(opened, (std::vector<std::string>{ui::links::kHomepage, ui::links::kHomepage,
-                                                ui::links::kVoicePackage, ui::links::kSupport,
-                                                ui::links::kSupport}));
+    const std::string page = "file://" + kBuildHelpPage.native();
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{page + "#programm", page + "#programm", page + "#stimmen",
+                                        page + "#hilfe", page + "#hilfe"}));
     EXPECT_EQ(tk.eventsTaken, 7);
     EXPECT_EQ(message(),
               "[09:05:03] Information ge\xF6"
               "ffnet");
-    for (const char* address :
-         {ui::links::kHomepage, ui::links::kVoicePackage, ui::links::kSupport})
-        EXPECT_EQ(std::string(address).rfind("https://", 0), 0u) << address;
+}
+
+TEST_F(InformationTest, TheHelpPageLiesByTheProgramInTheBuildTreeWithASectionForEachLink) {
+    // The program's rule, from its folder, finds the page the build put there.
+    EXPECT_EQ(ui::links::HelpPage(kProgramFolder), kBuildHelpPage);
+    const std::string page = FileText(kBuildHelpPage);
+    ASSERT_FALSE(page.empty()) << kBuildHelpPage;
+    EXPECT_NE(page.find("<html lang=\"de\">"), std::string::npos);
+    for (const auto& s : kSections) {
+        const std::string opens = "<section id=\"" + s.section + "\"";
+        const std::size_t at = page.find(opens);
+        ASSERT_NE(at, std::string::npos) << s.section;
+        // Its first heading is the one a screen reader names with the link.
+        const std::size_t text = page.find('>', page.find("<h2", at)) + 1;
+        const std::size_t end = page.find("</h2>", text);
+        EXPECT_EQ(page.substr(text, end - text), s.heading);
+        EXPECT_LT(end, page.find("</section>", at)) << s.section;
+    }
+    // Nothing is fetched from elsewhere.
+    for (const char* external : {"src=\"http", "href=\"http", "<script", "<link"})
+        EXPECT_EQ(page.find(external), std::string::npos) << external;
+}
+
+TEST_F(InformationTest, AWebAddressOfTheBuildWinsOverTheSection) {
+    const ui::links::Link local{ids::kInfoLinkSupport, "Deutscher Support-Thread", "hilfe",
+                                "Hilfe und Fehler melden", ""};
+    ui::links::Link web = local;
+    web.webAddress = "https://example.org/vokarion/forum";
+    const std::filesystem::path page = "/usr/share/vokarion/hilfe.html";
+
+    EXPECT_EQ(ui::links::AddressOf(web, page), "https://example.org/vokarion/forum");
+    EXPECT_EQ(ui::links::AddressOf(web, {}), "https://example.org/vokarion/forum");
+    EXPECT_EQ(ui::links::Description(web),
+              "\xD6"
+              "ffnet https://example.org/vokarion/forum im Webbrowser");
+    EXPECT_EQ(ui::links::AddressOf(local, page), "file:///usr/share/vokarion/hilfe.html#hilfe");
+    // Without the program's folder there is nothing to open.
+    EXPECT_EQ(ui::links::HelpPage({}), std::filesystem::path());
+    EXPECT_EQ(ui::links::AddressOf(local, {}), "");
+}
+
+TEST_F(InformationTest, WithoutTheProgramsFolderALocalLinkOpensNothing) {
+    if (BuildNamesWebAddresses()) GTEST_SKIP() << "the build names web addresses for the links";
+    tk.queue(control(kInfo, ids::kInfoLinkHomepage));
+    tk.queue(control(kInfo, ids::kInfoOkButton));
+    ui::InformationCommand(tk, open, {});
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(tk.eventsTaken, 2);
+}
+
+TEST(HelpPageAddress, EveryByteButUnreservedOnesAndSlashesIsEncoded) {
+    const struct {
+        std::string path, fragment, address;
+    } cases[] = {
+        {"/usr/share/vokarion/hilfe.html", "stimmen",
+         "file:///usr/share/vokarion/hilfe.html#stimmen"},
+        {"/opt/Mein Ordner/a#b%c?d.html", "hilfe",
+         "file:///opt/Mein%20Ordner/a%23b%25c%3Fd.html#hilfe"},
+        {"/home/j\xC3\xBCrgen/-_.~'&;$", "", "file:///home/j%C3%BCrgen/-_.~%27%26%3B%24"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::links::FileAddress(c.path, c.fragment), c.address);
+}
+
+TEST(ProgramFolder, IsTheRunningExecutablesOwnFolder) {
+    EXPECT_EQ(os::programFolder(), std::filesystem::path(TEST_FOLDER));
 }
 
 TEST_F(InformationTest, AWindowThatCannotOpenTakesNoEventAndSaysSo) {
