@@ -7,6 +7,7 @@
 #include "platform/image/PngImage.h"
 #include "platform/os/Clock.h"
 #include "platform/text/DateMask.h"
+#include "platform/text/Win1252.h"
 #include "resources/Resources.h"
 #include "templates/Templates.h"
 
@@ -18,12 +19,27 @@ namespace {
 const std::string kWelcomeText = std::string("Willkommen in ") + ids::kProductTitle + ".";
 
 // Start-up failures: the sentence, then the date and time of the moment the
-// box is shown.
-void ShowStartupError(toolkit::Toolkit& toolkit, int owner, const std::string& sentence) {
-    toolkit.messageBox(owner, ids::kProductName,
-                       sentence + text::formatDate("%dd.%mm.%yyyy %hh:%ii", os::localTime()),
-                       toolkit::MessageIcon::Error);
+// box is shown; below them why (the reason, Windows-1252) and what to try. A
+// start from the desktop's menu shows no standard error, so the box tells it.
+void ShowStartupError(toolkit::Toolkit& toolkit, int owner, const std::string& sentence,
+                      const std::string& reason, const char* remedy) {
+    std::string text = sentence + text::formatDate("%dd.%mm.%yyyy %hh:%ii", os::localTime());
+    if (!reason.empty()) text.append("\r\rGrund: ").append(reason);
+    text.append("\r\r").append(remedy);
+    toolkit.messageBox(owner, ids::kProductName, text, toolkit::MessageIcon::Error);
 }
+
+// What to try when the library is missing or is not one for this program.
+const char kReinstall[] =
+    "Was Sie versuchen k\xF6nnen: Vokarion neu installieren; die Speech-Bibliothek "
+    "libSpeech.so geh\xF6rt zum Programm.";
+// What to try when the library is there but cannot speak: the usual causes are
+// a sound server that is not running and missing voice data.
+const char kSoundAndVoices[] =
+    "Was Sie versuchen k\xF6nnen: den Soundserver starten (PipeWire oder PulseAudio, "
+    "z. B. mit \"systemctl --user start pipewire-pulse\" oder \"pulseaudio --start\"), "
+    "die deutschen Sprachdaten installieren (Debian-Paket espeak-ng-data) und "
+    "Vokarion dann erneut starten.";
 
 void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t> png,
                 bool doubleSize = false) {
@@ -38,11 +54,18 @@ void AddPicture(toolkit::Toolkit& toolkit, int id, std::span<const std::uint8_t>
         toolkit.addImage(id, decoded.image);
 }
 
-// Why InitSpeech counts as failed, for standard error (UTF-8).
+// Why InitSpeech counts as failed, as the host sees it (UTF-8, for standard error).
 const char* InitFailure(const speech::SpeechLibrary& speech) {
     if (!speech.isOpen()) return "InitSpeech fehlt, da die Speech-Bibliothek nicht geladen ist";
     if (!speech.hasInitSpeech()) return "der Speech-Bibliothek fehlt der Einsprungpunkt InitSpeech";
     return "InitSpeech der Speech-Bibliothek meldete einen Fehler (0)";
+}
+
+// The reason the box gives: the library's own words where it has any.
+std::string InitFailureReason(speech::SpeechLibrary& speech) {
+    std::string reason = speech.isOpen() && speech.hasInitSpeech() ? speech.lastError() : "";
+    if (reason.empty()) reason = text::utf8ToWin1252BestFit(InitFailure(speech));
+    return reason;
 }
 
 }  // namespace
@@ -73,7 +96,8 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
                      speechLibraryName.c_str(), program.speech.openFailure().c_str());
         ShowStartupError(toolkit, -1,
                          "Die Speech-Bibliothek konnte nicht ge\xF6"
-                         "ffnet werden.\r\r");
+                         "ffnet werden.\r\r",
+                         text::utf8ToWin1252BestFit(program.speech.openFailure()), kReinstall);
     }
 
     // Context menu, main window, input field hook.
@@ -84,8 +108,10 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
     // Speech must be ready, or the program ends (without DeInitSpeech).
     if (program.speech.InitSpeech() == 0) {
         std::fprintf(stderr, "vokarion: %s\n", InitFailure(program.speech));
-        ShowStartupError(toolkit, ids::kMainWindow,
-                         "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r");
+        const bool failedItself = program.speech.isOpen() && program.speech.hasInitSpeech();
+        ShowStartupError(
+            toolkit, ids::kMainWindow, "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r",
+            InitFailureReason(program.speech), failedItself ? kSoundAndVoices : kReinstall);
     } else {
         // The welcome text as it stands: no expansion, no status.
         program.speech.PlaySpeech(kWelcomeText.c_str(),

@@ -1,5 +1,7 @@
 #include "speech/SpeechLibrary.h"
 
+#include <algorithm>
+
 namespace vk::speech {
 
 namespace {
@@ -20,6 +22,7 @@ bool SpeechLibrary::open(const std::string& name) {
     init_ = entryPoint<InitFn>(*library_, "InitSpeech");
     stop_ = entryPoint<StopFn>(*library_, "StopSpeech");
     deinit_ = entryPoint<DeInitFn>(*library_, "DeInitSpeech");
+    error_ = entryPoint<ErrorFn>(*library_, "GetSpeechError");
     return true;
 }
 
@@ -28,6 +31,7 @@ void SpeechLibrary::release() {
     init_ = nullptr;
     stop_ = nullptr;
     deinit_ = nullptr;
+    error_ = nullptr;
     library_.reset();
 }
 
@@ -43,6 +47,18 @@ void SpeechLibrary::StopSpeech() {
 
 void SpeechLibrary::DeInitSpeech() {
     if (deinit_) deinit_();
+}
+
+std::string SpeechLibrary::lastError() {
+    if (!error_) return {};
+    // A reason is a sentence or two; one longer than this is cut.
+    constexpr std::int32_t kMost = 2000;
+    std::string reason(kMost + 1, '\0');
+    const std::int32_t length = error_(reason.data(), kMost + 1);
+    reason.resize(static_cast<std::size_t>(std::clamp(length, 0, kMost)));
+    // What a library gives before its NUL, whatever length it claims.
+    reason.resize(std::min(reason.size(), reason.find('\0')));
+    return reason;
 }
 
 }  // namespace vk::speech

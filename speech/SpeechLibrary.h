@@ -1,7 +1,7 @@
 #pragma once
 // The binding to the speech library: opened once by its plain file name, four
-// entry points resolved by name. An unresolved entry point is never called; its
-// call counts as failed.
+// entry points resolved by name, and one optional one that tells why a call
+// failed. An unresolved entry point is never called; its call counts as failed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,12 +32,16 @@ class SpeechLibrary {
     std::int32_t PlaySpeech(const char* text, std::int32_t length);  // non-zero when unresolved
     void StopSpeech();                                               // skipped when unresolved
     void DeInitSpeech();                                             // skipped when unresolved
+    // The library's own reason for its last failure (German, Windows-1252),
+    // where it has the optional entry point GetSpeechError; else empty.
+    std::string lastError();
 
   private:
     using InitFn = std::int32_t (*)();
     using PlayFn = std::int32_t (*)(const char*, std::int32_t);
     using StopFn = std::int32_t (*)();
     using DeInitFn = std::int32_t (*)();
+    using ErrorFn = std::int32_t (*)(char*, std::int32_t);
 
     std::unique_ptr<os::DynamicLibrary> library_;
     std::string openFailure_;
@@ -45,6 +49,7 @@ class SpeechLibrary {
     InitFn init_ = nullptr;
     StopFn stop_ = nullptr;
     DeInitFn deinit_ = nullptr;
+    ErrorFn error_ = nullptr;
 };
 
 }  // namespace vk::speech

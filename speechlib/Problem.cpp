@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 
 #include "platform/os/WholeTransfer.h"
@@ -10,6 +11,14 @@
 namespace vk::speechlib {
 
 namespace {
+
+std::mutex lastMutex;
+std::string last;  // Windows-1252
+
+void remember(std::string text) noexcept {
+    std::lock_guard lock(lastMutex);
+    last.swap(text);
+}
 
 void writeLine(const std::string& line) noexcept {
     // One write, so that lines of several threads or processes stay whole.
@@ -23,6 +32,7 @@ void writeLine(const std::string& line) noexcept {
 void reportProblem(std::string_view win1252) noexcept {
     try {
         writeLine("Sprachausgabe: " + text::win1252ToUtf8(win1252) + "\n");
+        remember(std::string(win1252));
     } catch (...) {
         // Nothing to be done without memory.
     }
@@ -32,8 +42,16 @@ void reportProblem(const std::filesystem::path& file, std::string_view win1252) 
     try {
         writeLine("Sprachausgabe: \"" + file.native() + "\" " + text::win1252ToUtf8(win1252) +
                   "\n");
+        remember("\"" + text::utf8ToWin1252BestFit(file.native()) + "\" " + std::string(win1252));
     } catch (...) {
     }
 }
+
+std::string lastProblem() {
+    std::lock_guard lock(lastMutex);
+    return last;
+}
+
+void forgetProblem() noexcept { remember({}); }
 
 }  // namespace vk::speechlib

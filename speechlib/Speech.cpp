@@ -1,13 +1,17 @@
-// The speech library's four entry points, with C linkage and 32-bit values.
-// Text arrives as Windows-1252; output runs on the library's own threads. No
+// The speech library's entry points, with C linkage and 32-bit values: the
+// four that every library has, and the reason of a failure for a host that
+// asks. Text arrives as Windows-1252; output runs on the library's own threads. No
 // exception leaves an entry point: each one ends in its failure result.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/text/TextBuffer.h"
 #include "speechlib/EspeakEngine.h"
+#include "speechlib/Problem.h"
 #include "speechlib/SpeechService.h"
 #include "speechlib/SpeechSettings.h"
 
@@ -55,6 +59,7 @@ std::int32_t Guarded(std::int32_t failed, Body&& body) noexcept {
 SPEECH_API std::int32_t InitSpeech(void) {
     return Guarded(0, [] {
         if (service) return 1;
+        vk::speechlib::forgetProblem();
         auto started = std::make_unique<vk::speechlib::SpeechService>();
         if (!started->start(vk::speechlib::settingsFromEnvironment())) return 0;
         service = std::move(started);
@@ -86,5 +91,21 @@ SPEECH_API std::int32_t DeInitSpeech(void) {
     return Guarded(kNotDone, [] {
         service.reset();
         return 0;
+    });
+}
+
+// Why the last call failed, in German (Windows-1252): as much of it as fits
+// into `size` bytes with a closing NUL. The result is the whole message's
+// length, 0 when there is none, so a caller can ask again with room for it.
+SPEECH_API std::int32_t GetSpeechError(char* buffer, std::int32_t size) {
+    return Guarded(0, [buffer, size] {
+        const std::string problem = vk::speechlib::lastProblem();
+        if (buffer && size > 0) {
+            const std::size_t copied = std::min(problem.size(), static_cast<std::size_t>(size) - 1);
+            problem.copy(buffer, copied);
+            buffer[copied] = '\0';
+        }
+        return static_cast<std::int32_t>(
+            std::min<std::size_t>(problem.size(), std::numeric_limits<std::int32_t>::max()));
     });
 }

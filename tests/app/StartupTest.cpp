@@ -16,6 +16,16 @@ namespace {
 
 using toolkit::ScriptedToolkit;
 
+// What each start-up box says to try.
+const char kReinstall[] =
+    "Was Sie versuchen k\xF6nnen: Vokarion neu installieren; die Speech-Bibliothek "
+    "libSpeech.so geh\xF6rt zum Programm.";
+const char kSoundAndVoices[] =
+    "Was Sie versuchen k\xF6nnen: den Soundserver starten (PipeWire oder PulseAudio, "
+    "z. B. mit \"systemctl --user start pipewire-pulse\" oder \"pulseaudio --start\"), "
+    "die deutschen Sprachdaten installieren (Debian-Paket espeak-ng-data) und "
+    "Vokarion dann erneut starten.";
+
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -41,6 +51,7 @@ class StartupTest : public ::testing::Test {
     testing::ScopedEnv logEnv{"VOKARION_FAKE_SPEECH_LOG", std::nullopt};
     testing::ScopedEnv initEnv{"VOKARION_FAKE_INIT_RESULT", std::nullopt};
     testing::ScopedEnv playEnv{"VOKARION_FAKE_PLAY_RESULT", std::nullopt};
+    testing::ScopedEnv errorEnv{"VOKARION_FAKE_SPEECH_ERROR", std::nullopt};
     testing::ScopedClock clock{testing::fixedTime(19, 6, 0, 23, 5, 2009)};
 };
 
@@ -100,13 +111,22 @@ TEST_F(StartupTest, MissingLibraryShowsBothBoxesAndEnds) {
     EXPECT_NE(said.find("InitSpeech fehlt"), std::string::npos) << said;
     ASSERT_EQ(tk.boxes.size(), 2u);
     EXPECT_EQ(tk.boxes[0].caption, "Vokarion");
-    EXPECT_EQ(tk.boxes[0].text,
-              "Die Speech-Bibliothek konnte nicht ge\xF6"
-              "ffnet werden.\r\r23.05.2009 19:06");
+    // The fixed sentence and the moment, then where it was looked for and why,
+    // then what to try.
+    EXPECT_TRUE(
+        tk.boxes[0].text.starts_with("Die Speech-Bibliothek konnte nicht ge\xF6"
+                                     "ffnet werden.\r\r23.05.2009 19:06\r\rGrund: "))
+        << tk.boxes[0].text;
+    EXPECT_NE(tk.boxes[0].text.find((dir / "nowhere").string()), std::string::npos);
+    EXPECT_NE(tk.boxes[0].text.find("No such file"), std::string::npos);
+    EXPECT_TRUE(tk.boxes[0].text.ends_with(kReinstall)) << tk.boxes[0].text;
     EXPECT_EQ(tk.boxes[0].icon, toolkit::MessageIcon::Error);
     EXPECT_EQ(tk.boxes[1].caption, "Vokarion");
     EXPECT_EQ(tk.boxes[1].text,
-              "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:07");
+              std::string("Die Initialisierung der Speech-Bibliothek schlug fehl\r\r"
+                          "23.05.2009 19:07\r\rGrund: InitSpeech fehlt, da die "
+                          "Speech-Bibliothek nicht geladen ist\r\r") +
+                  kReinstall);
     EXPECT_EQ(tk.boxes[1].icon, toolkit::MessageIcon::Error);
     // The second box comes with the main window already built; no event loop.
     std::vector<std::size_t> boxCalls;
@@ -128,9 +148,41 @@ TEST_F(StartupTest, FailedInitShowsOneBoxAndSkipsDeInit) {
               "vokarion: InitSpeech der Speech-Bibliothek meldete einen Fehler (0)\n");
     ASSERT_EQ(tk.boxes.size(), 1u);
     EXPECT_EQ(tk.boxes[0].text,
-              "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:06");
+              std::string("Die Initialisierung der Speech-Bibliothek schlug fehl\r\r"
+                          "23.05.2009 19:06\r\rGrund: InitSpeech der Speech-Bibliothek "
+                          "meldete einen Fehler (0)\r\r") +
+                  kSoundAndVoices);
     EXPECT_EQ(speechNames(), (std::vector<std::string>{"InitSpeech"}));
     EXPECT_EQ(tk.eventsTaken, 0);
+}
+
+// The box gives the library's own reason where it has one to give; a library
+// of the four entry points alone leaves it to the program's.
+TEST_F(StartupTest, AFailedInitToldInTheLibrarysOwnWords) {
+    ::setenv("VOKARION_FAKE_INIT_RESULT", "0", 1);
+    ::setenv("VOKARION_FAKE_SPEECH_ERROR",
+             "Keine Tonausgabe: weder ein Soundserver noch ein Audioger\xE4t antwortet.", 1);
+    const struct {
+        const char* library;
+        std::string reason;
+    } cases[] = {
+        {FAKE_SPEECH_FULL,
+         "Keine Tonausgabe: weder ein Soundserver noch ein Audioger\xE4t antwortet."},
+        {FAKE_SPEECH_DIR_ONLY_INIT_PLAY "/libSpeech.so",
+         "InitSpeech der Speech-Bibliothek meldete einen Fehler (0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        ScriptedToolkit toolkit;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(app::RunVokarion(toolkit, c.library), 0);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(toolkit.boxes.size(), 1u);
+        EXPECT_EQ(toolkit.boxes[0].text,
+                  "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r23.05.2009 19:06"
+                  "\r\rGrund: " +
+                      c.reason + "\r\r" + kSoundAndVoices);
+    }
 }
 
 TEST_F(StartupTest, UnresolvedInitCountsAsFailed) {

@@ -1,7 +1,9 @@
 /* A stand-in speech library for tests: it speaks nothing, logs every call with
  * its arguments to the file named by VOKARION_FAKE_SPEECH_LOG and returns what
- * VOKARION_FAKE_INIT_RESULT / VOKARION_FAKE_PLAY_RESULT say. Built several times
- * with entry points left out (FAKE_OMIT_*), to play libraries that lack them.
+ * VOKARION_FAKE_INIT_RESULT / VOKARION_FAKE_PLAY_RESULT say; GetSpeechError
+ * gives VOKARION_FAKE_SPEECH_ERROR (Windows-1252) as the reason of a failure.
+ * Built several times with entry points left out (FAKE_OMIT_*), to play
+ * libraries that lack them.
  *
  * Log line: "<monotonic ns> <Name>" and, for PlaySpeech, " <length> <text>",
  * the text escaped so that a line stays a line: \\ \r \n \0, other bytes below
@@ -90,6 +92,20 @@ FAKE_HELPER void logCall(const char* name, const char* text, int32_t length, int
 
 /* Tells tests which of the built variants was loaded. */
 FAKE_EXPORT const char* FakeSpeechVariant(void) { return FAKE_VARIANT; }
+
+#ifndef FAKE_OMIT_ERROR
+FAKE_EXPORT int32_t GetSpeechError(char* buffer, int32_t size) {
+    const char* reason = getenv("VOKARION_FAKE_SPEECH_ERROR");
+    if (reason == NULL) reason = "";
+    const size_t length = strlen(reason);
+    if (buffer != NULL && size > 0) {
+        const size_t copied = length < (size_t)size - 1 ? length : (size_t)size - 1;
+        memcpy(buffer, reason, copied);
+        buffer[copied] = '\0';
+    }
+    return (int32_t)length;
+}
+#endif
 
 #ifndef FAKE_OMIT_INIT
 FAKE_EXPORT int32_t InitSpeech(void) {

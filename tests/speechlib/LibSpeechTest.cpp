@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "WavReader.h"
 
@@ -31,6 +32,7 @@ struct SpeechApi {
     std::int32_t (*PlaySpeech)(const char*, std::int32_t) = nullptr;
     std::int32_t (*StopSpeech)() = nullptr;
     std::int32_t (*DeInitSpeech)() = nullptr;
+    std::int32_t (*GetSpeechError)(char*, std::int32_t) = nullptr;
 };
 
 const SpeechApi* loadApi() {
@@ -43,6 +45,8 @@ const SpeechApi* loadApi() {
             dlsym(library, "PlaySpeech"));
         loaded.StopSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "StopSpeech"));
         loaded.DeInitSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "DeInitSpeech"));
+        loaded.GetSpeechError = reinterpret_cast<std::int32_t (*)(char*, std::int32_t)>(
+            dlsym(library, "GetSpeechError"));
         return &loaded;
     }();
     return api;
@@ -350,19 +354,44 @@ TEST_F(LibSpeech, RateComesFromTheEnvironment) {
     }
 }
 
-// Init fails cleanly for a missing part, and a later start with the part in
-// place succeeds. (Missing voice data and sound output: see
-// HostileEnvironmentTest.cpp, in processes of their own.)
-TEST_F(LibSpeech, InitFailsForAnUnknownVoice) {
-    setenv("VOKARION_SPEECH_VOICE", "xx-keine-stimme", 1);
-    EXPECT_EQ(init(), 0);
-    unsetenv("VOKARION_SPEECH_VOICE");
-    EXPECT_NE(init(), 0);
-}
+// Init fails cleanly for a missing part, says why when asked, and a later
+// start with the part in place succeeds and has nothing to tell. (Missing
+// voice data and sound output: see HostileEnvironmentTest.cpp, in processes
+// of their own.)
+TEST_F(LibSpeech, InitFailsForAMissingPartAndTellsWhy) {
+    ASSERT_NE(api_->GetSpeechError, nullptr);
+    const auto reason = [&] {
+        std::string text(api_->GetSpeechError(nullptr, 0), '\0');
+        std::vector<char> buffer(text.size() + 1, 'x');
+        EXPECT_EQ(api_->GetSpeechError(buffer.data(), static_cast<std::int32_t>(buffer.size())),
+                  static_cast<std::int32_t>(text.size()));
+        return std::string(buffer.data());
+    };
+    const struct {
+        const char* variable;
+        std::string value;
+        std::string reason;  // a part of it, Windows-1252
+    } cases[] = {
+        {"VOKARION_SPEECH_VOICE", "xx-keine-stimme", "die Stimme \"xx-keine-stimme\""},
+        {"VOKARION_SPEECH_WAV", (folder_ / "missing-folder" / "speech.wav").string(),
+         (folder_ / "missing-folder" / "speech.wav").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        setenv(c.variable, c.value.c_str(), 1);
+        EXPECT_EQ(init(), 0);
+        EXPECT_NE(reason().find(c.reason), std::string::npos) << reason();
+        // Cut to the room given, with its NUL; the result is the whole length.
+        char small[8];
+        EXPECT_GT(api_->GetSpeechError(small, sizeof small), 7);
+        EXPECT_EQ(std::string(small), reason().substr(0, 7));
 
-TEST_F(LibSpeech, InitFailsWhenTheWavFileCannotBeWritten) {
-    useWav(folder_ / "missing-folder" / "speech.wav");
-    EXPECT_EQ(init(), 0);
+        unsetenv("VOKARION_SPEECH_VOICE");
+        useWav(wav_);
+        EXPECT_NE(init(), 0);
+        EXPECT_EQ(reason(), "");
+        api_->DeInitSpeech();
+    }
 }
 
 TEST_F(LibSpeech, PlaysThroughTheSoundServer) {
