@@ -58,11 +58,15 @@ push button|OK||5 129 80 25
 EOF
 diff "$work/expected.txt" "$work/controls.txt" >&2 || fail "controls differ"
 
-# Enter and Escape, pressed in the window, leave it open.
+# Enter and Escape, pressed in the window, leave it open; Enter opens the
+# focused link (the first), as Space would.
 xdotool windowfocus --sync "$info" 2>/dev/null || true
 xdotool key --clearmodifiers Return Escape KP_Enter
 sleep 0.5
 [ -n "$(info_window)" ] || fail "Enter or Escape closed the information window"
+e2e_until test "$(wc -l <"$work/opened.txt" 2>/dev/null)" = 2 ||
+    fail "Enter did not open the focused link twice: $(cat "$work/opened.txt" 2>/dev/null)"
+rm -f "$work/opened.txt"
 
 # The pointer over the support link: blue text (0, 0, 255). The screenshot is
 # taken in that state.

@@ -192,22 +192,30 @@ TEST_F(InformationWindowTest, ClicksCompleteOnReleaseOverTheLinkAndTheWindowStay
     EXPECT_EQ(info(), nullptr);
 }
 
-TEST_F(InformationWindowTest, EnterAndEscapeDoNotCloseItSpaceClicksTheFocusedOne) {
+// Enter and Escape never close the window. Space and Return click the focused
+// link (Return at once, as in a web page); elsewhere they do nothing.
+TEST_F(InformationWindowTest, EnterAndEscapeDoNotCloseItSpaceAndReturnClickTheFocusedLink) {
     auto keys = [&](QWidget* target) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(target, key);
     };
     EXPECT_EQ(runWith({
-                  [&] { keys(QApplication::focusWidget()); },
                   [&] {
+                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                       tk.controlWidget(ids::kInfoOkButton)->setFocus();
                       keys(tk.controlWidget(ids::kInfoOkButton));
                   },
                   [&] {
                       keys(info());
                       EXPECT_TRUE(opened.empty());
-                      // Tab reaches the links; Space clicks the one with the focus.
+                      // Tab reaches the links; Return and Space click the one with the focus.
                       link(ids::kInfoLinkSupport)->setFocus(Qt::TabFocusReason);
+                      QTest::keyClick(link(ids::kInfoLinkSupport), Qt::Key_Return);
+                      QTest::keyClick(link(ids::kInfoLinkSupport), Qt::Key_Enter,
+                                      Qt::KeypadModifier);
+                      QTest::keyClick(link(ids::kInfoLinkSupport), Qt::Key_Return,
+                                      Qt::ControlModifier);  // not a plain Return
+                      QTest::keyClick(link(ids::kInfoLinkSupport), Qt::Key_Escape);
                       QTest::keyClick(link(ids::kInfoLinkSupport), Qt::Key_Space);
                   },
                   [&] {
@@ -218,7 +226,8 @@ TEST_F(InformationWindowTest, EnterAndEscapeDoNotCloseItSpaceClicksTheFocusedOne
                   },
               }),
               0);
-    EXPECT_EQ(opened, (std::vector<std::string>{addressOf(ids::kInfoLinkSupport)}));
+    const std::string support = addressOf(ids::kInfoLinkSupport);
+    EXPECT_EQ(opened, (std::vector<std::string>{support, support, support}));
     EXPECT_EQ(info(), nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowActive(main()));  // the main window is active again
 }
