@@ -11,6 +11,7 @@
 #include "platform/toolkit/QtFileDialog.h"
 #include "platform/toolkit/QtToolkitImpl.h"
 #include "platform/toolkit/QtWin1252Text.h"
+#include "platform/toolkit/QtWindowHints.h"
 
 namespace vk::toolkit {
 namespace {
@@ -106,6 +107,7 @@ bool QtToolkit::openWindow(const WindowSetup& layout) {
     impl_->windows[id] = {layout.style, top, client, nullptr, {}, {}};
     top->centreOnScreen(size);
     top->show();
+    if (layout.style == WindowStyle::Dialog) qt::offerMoveAndCloseOnly(top);
     // The frame is known once shown (where the platform tells it at once).
     if (top->frameGeometry().size() != top->size()) top->centreOnScreen(size);
     // Size events from here on: opening at the given size is none.

@@ -34,6 +34,17 @@ menu_item i
 e2e_until info_window || fail "no information window; program log: $(cat "$work/app.log")"
 info=$(info_window)
 sleep 0.5
+# What a window manager is told: a dialog of its owner, of one fixed size, to
+# be moved and closed only (Motif functions: move 0x4 and close 0x20; no
+# resize, minimise or maximise), with a title, menu and border.
+props=$(xprop -id "$info" _NET_WM_WINDOW_TYPE _MOTIF_WM_HINTS WM_NORMAL_HINTS WM_TRANSIENT_FOR)
+grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" || fail "not a dialog: $props"
+grep -q '^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0$' <<<"$props" ||
+    fail "Motif hints: $props"
+grep -q 'minimum size: 300 by 160' <<<"$props" && grep -q 'maximum size: 300 by 160' <<<"$props" ||
+    fail "size hints: $props"
+grep -q "^WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")$" <<<"$props" ||
+    fail "not owned by the main window: $props"
 # The status message as the tree shows it, whichever role the field has.
 status_line() { atspi dump | grep -E "^ +[a-z ]+: '(\[[0-9:]+\] .*|Willkommen in .*)'$" | head -n 1; }
 reported() {
