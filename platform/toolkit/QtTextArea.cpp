@@ -80,6 +80,11 @@ void TextArea::setPlainText(const QString& text) {
     }
 }
 
+void TextArea::replaceAll(const QString& text) {
+    const qsizetype oldCursor = doc_.cursor(), oldAnchor = doc_.anchor();
+    if (doc_.replaceAll(text)) cursorMoved(oldCursor, oldAnchor);
+}
+
 void TextArea::aboutToChange(qsizetype pos, qsizetype length) {
     tellReader_ = QAccessible::isActive();
     if (tellReader_) removed_ = doc_.text().mid(pos, length);
@@ -310,6 +315,19 @@ bool TextArea::handleKey(QKeyEvent* e, bool apply) {
             moveTo(to, selPageDown || selPageUp);
             wantedX_ = wanted >= 0 ? wanted : keptX;
         }
+        return true;
+    }
+    // Ctrl+Z, and both redo keys (Ctrl+Shift+Z, Ctrl+Y) whatever the desktop's
+    // scheme binds, so that the redo key known from elsewhere works too.
+    const Qt::KeyboardModifiers held = e->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = held == Qt::ControlModifier,
+               ctrlShift = held == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (e->key() == Qt::Key_Z && ctrl) {
+        if (apply) undo();
+        return true;
+    }
+    if ((e->key() == Qt::Key_Z && ctrlShift) || (e->key() == Qt::Key_Y && ctrl)) {
+        if (apply) redo();
         return true;
     }
     struct Command {

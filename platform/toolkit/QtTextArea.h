@@ -32,6 +32,9 @@ class TextArea : public QAbstractScrollArea, public EditableText {
     // and puts the cursor at the start.
     void setPlainText(const QString& text);
     const QString& toPlainText() const { return doc_.text(); }
+    // Replaces the whole text as the program does, as one undo step (see
+    // TextDocument::replaceAll); the cursor goes to the start.
+    void replaceAll(const QString& text);
 
     // Replaces the selection, as typing or pasting it would (undoable).
     void insertPlainText(const QString& text);

@@ -1,6 +1,7 @@
 #include "platform/toolkit/QtTextDocument.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vk::toolkit::qt {
 namespace {
@@ -55,22 +56,51 @@ qsizetype TextDocument::lineOf(qsizetype position) const {
 }
 
 void TextDocument::setText(const QString& text) {
-    const qsizetype oldSize = text_.size(), oldLines = lineCount();
-    emit aboutToChange(0, oldSize);
-    text_ = withNewlines(text);
-    std::vector<qsizetype> starts{0};
-    appendStartsAfterBreaks(text_, 0, text_.size(), starts);
-    starts_.swap(starts);  // a much shorter text lets the old table go
-    steps_.clear();
+    steps_.clear();  // before the new text comes in: steps may hold a book
     undoCount_ = 0;
+    edit(0, text_.size(), withNewlines(text), true);
     cursor_ = anchor_ = 0;
-    emit changed({0, oldSize, text_.size(), 0, oldLines - 1, lineCount() - 1, true});
 }
 
-// The one place that changes the text of an edit.
-void TextDocument::edit(qsizetype pos, qsizetype length, const QString& text) {
+bool TextDocument::replaceAll(const QString& raw) {
+    const QString text = withNewlines(raw);
+    if (text == text_) return false;
+    steps_.resize(undoCount_);
+    Step* last = steps_.empty() ? nullptr : &steps_.back();
+    if (text_.isEmpty() && last && last->whole) {
+        if (last->kept == text) {
+            // Emptied and filled again with what it held: as if untouched.
+            const qsizetype cursor = last->cursorBefore, anchor = last->anchorBefore;
+            const QString back = std::move(last->kept);
+            steps_.pop_back();
+            undoCount_ = steps_.size();
+            edit(0, 0, back, true);
+            setSelection(anchor, cursor);
+            return true;
+        }
+        last->insertedLength = text.size();
+    } else {
+        // The old text is shared, not copied: it leaves the field into the step.
+        steps_.push_back({0, text_.size(), text.size(), text_, cursor_, anchor_, false, true});
+        undoCount_ = steps_.size();
+    }
+    edit(0, text_.size(), text, true);
+    cursor_ = anchor_ = 0;
+    return true;
+}
+
+// The one place that changes the text.
+void TextDocument::edit(qsizetype pos, qsizetype length, const QString& text, bool whole) {
     emit aboutToChange(pos, length);
     const qsizetype first = lineOf(pos), last = lineOf(pos + length);
+    if (whole) {
+        text_ = text;
+        std::vector<qsizetype> starts{0};
+        appendStartsAfterBreaks(text_, 0, text_.size(), starts);
+        starts_.swap(starts);  // a much shorter text lets the old table go
+        emit changed({0, length, text_.size(), 0, last, lineCount() - 1, true});
+        return;
+    }
     if (pos == 0 && length == text_.size())
         text_ = text;  // shared: a book pasted into an empty field is not held twice
     else
@@ -94,11 +124,12 @@ bool TextDocument::replace(qsizetype pos, qsizetype length, const QString& raw, 
     if (length == 0 && text.isEmpty()) return false;
     steps_.resize(undoCount_);
     Step* last = steps_.empty() ? nullptr : &steps_.back();
-    if (typing && length == 0 && last && last->typing && last->removed.isEmpty() &&
+    if (typing && length == 0 && last && last->typing && last->removedLength == 0 &&
         last->pos + last->insertedLength == pos && cursor_ == pos) {
         last->insertedLength += text.size();
     } else {
-        steps_.push_back({pos, text_.mid(pos, length), text.size(), {}, cursor_, anchor_, typing});
+        steps_.push_back(
+            {pos, length, text.size(), text_.mid(pos, length), cursor_, anchor_, typing, false});
         undoCount_ = steps_.size();
     }
     edit(pos, length, text);
@@ -109,8 +140,9 @@ bool TextDocument::replace(qsizetype pos, qsizetype length, const QString& raw, 
 bool TextDocument::undo() {
     if (undoCount_ == 0) return false;
     Step& s = steps_[--undoCount_];
-    s.inserted = text_.mid(s.pos, s.insertedLength);
-    edit(s.pos, s.insertedLength, s.removed);
+    const QString back = std::move(s.kept);
+    s.kept = text_.mid(s.pos, s.insertedLength);
+    edit(s.pos, s.insertedLength, back, s.whole);
     cursor_ = std::min(s.cursorBefore, text_.size());
     anchor_ = std::min(s.anchorBefore, text_.size());
     return true;
@@ -119,10 +151,10 @@ bool TextDocument::undo() {
 bool TextDocument::redo() {
     if (undoCount_ >= steps_.size()) return false;
     Step& s = steps_[undoCount_++];
-    const QString text = std::move(s.inserted);
-    s.inserted.clear();
-    edit(s.pos, s.removed.size(), text);
-    cursor_ = anchor_ = s.pos + s.insertedLength;
+    const QString again = std::move(s.kept);
+    s.kept = text_.mid(s.pos, s.removedLength);
+    edit(s.pos, s.removedLength, again, s.whole);
+    cursor_ = anchor_ = s.whole ? 0 : s.pos + s.insertedLength;
     return true;
 }
 

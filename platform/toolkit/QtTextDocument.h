@@ -22,7 +22,8 @@ struct TextChange {
     qsizetype firstLine = 0;
     qsizetype oldLastLine = 0;
     qsizetype newLastLine = 0;
-    // The whole text set anew (no undo step).
+    // The whole text replaced at once: set anew, replaced by the program, or
+    // such a replacement undone or redone.
     bool whole = false;
 };
 
@@ -37,6 +38,14 @@ class TextDocument : public QObject {
     // Sets the whole text (every kind of line break made '\n'); clears undo
     // and redo and puts cursor and anchor at the start.
     void setText(const QString& text);
+    // Replaces the whole text as the program does (a template, a file, an
+    // emptied field) as one undo step, which brings back the old text with its
+    // cursor and selection; cursor and anchor go to the start. A step that
+    // emptied the text right before takes this one in: opening a file empties
+    // the field before it reads, and an empty text is nothing to go back to;
+    // when that gives the old text back, no step is left. False, and nothing
+    // done, when the text stays the same.
+    bool replaceAll(const QString& text);
     // Replaces [pos, pos + length), both clamped to the text, as one undo
     // step; typing joins the step before when that was typing too and the
     // cursor stayed at its end. Cursor and anchor go behind the new text.
@@ -45,6 +54,7 @@ class TextDocument : public QObject {
     // Each gives whether there was a step to take.
     bool undo();
     bool redo();
+    bool canUndo() const { return undoCount_ > 0; }
     bool canRedo() const { return undoCount_ < steps_.size(); }
 
     qsizetype cursor() const { return cursor_; }
@@ -84,14 +94,17 @@ class TextDocument : public QObject {
   private:
     struct Step {
         qsizetype pos = 0;
-        QString removed;
+        qsizetype removedLength = 0;
         qsizetype insertedLength = 0;
-        QString inserted;  // kept only while undone
+        // While done what the step removed, while undone what it inserted:
+        // the other side is in the text, and a book is held once, shared.
+        QString kept;
         qsizetype cursorBefore = 0, anchorBefore = 0;
         bool typing = false;
+        bool whole = false;  // the program's replacement of the whole text
     };
 
-    void edit(qsizetype pos, qsizetype length, const QString& text);
+    void edit(qsizetype pos, qsizetype length, const QString& text, bool whole = false);
 
     QString text_;
     std::vector<qsizetype> starts_;  // where each line starts

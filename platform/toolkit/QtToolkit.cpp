@@ -288,7 +288,7 @@ void QtToolkit::setText(int control, const std::string& text) {
     if (!c) return;
     switch (c->kind) {
         case ControlKind::InputField:
-            static_cast<qt::InputField*>(c->widget.data())->setPlainText(fromWin1252Lines(text));
+            static_cast<qt::InputField*>(c->widget.data())->replaceAll(fromWin1252Lines(text));
             break;
         case ControlKind::Label:
             static_cast<QLabel*>(c->widget.data())->setText(fromWin1252Lines(text));
