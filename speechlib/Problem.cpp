@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/os/WholeTransfer.h"
 #include "platform/text/Win1252.h"
@@ -42,7 +43,11 @@ void reportProblem(const std::filesystem::path& file, std::string_view win1252) 
     try {
         writeLine("Sprachausgabe: \"" + file.native() + "\" " + text::win1252ToUtf8(win1252) +
                   "\n");
-        remember("\"" + text::utf8ToWin1252BestFit(file.native()) + "\" " + std::string(win1252));
+        // Appended piece by piece: "\"" + std::string trips GCC 12's -Wrestrict.
+        std::string remembered;
+        remembered.append("\"").append(text::utf8ToWin1252BestFit(file.native()));
+        remembered.append("\" ").append(win1252);
+        remember(std::move(remembered));
     } catch (...) {
     }
 }
