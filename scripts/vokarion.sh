@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zli
   libxcb1-dev libespeak-ng-dev espeak-ng-data libpcaudio-dev libpulse-dev qt6-translations-l10n)
 test_packages=(googletest libgtest-dev espeak-ng xvfb xauth xdotool pulseaudio pulseaudio-utils
   sox imagemagick x11-utils libx11-dev dbus python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core
-  desktop-file-utils appstream)
+  desktop-file-utils appstream orca speech-dispatcher procps)
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 
 missing=()
