@@ -17,6 +17,10 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share \
     XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# And for the services the bus starts: the accessibility bus keeps Orca's
+# "accessibility on" in the desktop settings, which would be the user's.
+dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
+    XDG_RUNTIME_DIR GSETTINGS_BACKEND=memory || fail "the bus takes no environment"
 heard=$work/heard.log debug=$work/orca-debug.log
 : >"$heard"
 
