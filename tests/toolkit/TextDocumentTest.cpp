@@ -1,5 +1,6 @@
 // The input field's document without a window: edits against a plain string,
-// its table of lines, undo and redo with their steps, cursor moves over
+// its table of lines, undo and redo with their steps (the program's
+// replacements of the whole text among them), cursor moves over
 // characters and words, and the Windows-1252 copy that follows the edits.
 #include <gtest/gtest.h>
 
@@ -176,6 +177,82 @@ TEST(TextDocument, TypingJoinsOneStepOnlyWhereItGoesOn) {
     EXPECT_EQ(steps, 3);
 }
 
+// The program's replacements of the whole text over what the user typed, with
+// a part of it selected: the texts each undo walks back through to it, its
+// selection again, and the redo forward.
+TEST(TextDocument, TheProgramsReplacementsAreUndoSteps) {
+    const QString typed = u"eins zwei\ndrei"_qs;
+    struct Case {
+        const char* what;
+        std::vector<QString> replacements;  // in order
+        QString typedAfter;                 // at the cursor after them
+        // What each undo gives, the last being the typed text.
+        std::vector<QString> undone;
+    };
+    const Case cases[] = {
+        {"a template", {"Vorlage"}, "", {typed}},
+        {"emptied", {""}, "", {typed}},
+        {"a book with CR LF", {"Buch\r\nZeile"}, "", {typed}},
+        {"two templates", {"A", "B"}, "", {"A", typed}},
+        {"emptied, then a file: one step", {"", "Datei"}, "", {typed}},
+        {"emptied, then filled with what it held: no step", {"", typed}, "", {}},
+        {"the same text again: no step", {typed}, "", {}},
+        {"a template, emptied, then a file", {"A", "", "Datei"}, "", {"A", typed}},
+        {"typing after it is a step of its own", {"Vorlage"}, "xy", {"Vorlage", typed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextDocument doc;
+        for (QChar ch : typed) doc.replace(doc.cursor(), 0, ch, true);
+        doc.setSelection(10, 5);
+        for (const QString& text : c.replacements) doc.replaceAll(text);
+        for (QChar ch : c.typedAfter) doc.replace(doc.cursor(), 0, ch, true);
+        const QString done = doc.text();
+        expectLinesOf(doc, done);
+        if (c.typedAfter.isEmpty() && !c.undone.empty()) {  // the cursor at the start
+            EXPECT_EQ(std::make_pair(doc.anchor(), doc.cursor()),
+                      std::make_pair(qsizetype{0}, qsizetype{0}));
+        }
+        for (const QString& text : c.undone) {
+            ASSERT_TRUE(doc.undo());
+            EXPECT_EQ(doc.text(), text);
+            expectLinesOf(doc, text);
+        }
+        EXPECT_EQ(doc.text(), typed);
+        EXPECT_EQ(std::make_pair(doc.anchor(), doc.cursor()),
+                  std::make_pair(qsizetype{10}, qsizetype{5}));
+        ASSERT_TRUE(doc.undo());  // the typing itself is next
+        EXPECT_EQ(doc.text(), QString());
+        EXPECT_FALSE(doc.undo());
+        while (doc.redo()) {
+        }
+        EXPECT_EQ(doc.text(), done);
+        expectLinesOf(doc, done);
+    }
+}
+
+// A replacement's step holds the old text shared with what the field held,
+// and the field the new text shared with what it was given: a book is not
+// copied on the way there, back or forth again.
+TEST(TextDocument, AReplacementCopiesNoText) {
+    const QString book = QString(1'000'000, u'b') + u"\nEnde"_qs;
+    const QString other = QString(2'000'000, u'o');
+    TextDocument doc;
+    doc.replace(0, 0, book, false);
+    EXPECT_EQ(doc.text().constData(), book.constData());
+    doc.replaceAll(other);
+    EXPECT_EQ(doc.text().constData(), other.constData());
+    doc.undo();
+    EXPECT_EQ(doc.text().constData(), book.constData());
+    doc.redo();
+    EXPECT_EQ(doc.text().constData(), other.constData());
+    doc.replaceAll(QString());
+    doc.replaceAll(book);  // emptied and filled again: no step
+    EXPECT_EQ(doc.text().constData(), book.constData());
+    doc.undo();
+    EXPECT_EQ(doc.text().constData(), other.constData());
+}
+
 TEST(TextDocument, MovesOverCharactersAndWords) {
     TextDocument doc;
     // "e" with a combining acute, a pair of surrogates, words and a break.
@@ -218,6 +295,18 @@ TEST(TextDocument, Win1252CopyFollowsEveryEdit) {
         {"redo", [&] { doc.redo(); }},
         {"a best-fit arrow", [&] { doc.replace(1, 0, u"\u2192"_qs, false); }},
         {"then Latin-1 again", [&] { doc.replace(0, 0, u"\u00df"_qs, false); }},
+        {"the program replaces it", [&] { doc.replaceAll(u"Vorlage\n\u00e4\u20ac"_qs); }},
+        {"typed after it", [&] { doc.replace(0, 0, u"x"_qs, true); }},
+        {"both undone",
+         [&] {
+             doc.undo();
+             doc.undo();
+         }},
+        {"both redone",
+         [&] {
+             doc.redo();
+             doc.redo();
+         }},
         {"set anew", [&] { doc.setText(u"a\nb"_qs); }},
         {"a character beyond the plane", [&] { doc.replace(3, 0, u"\U0001F600"_qs, false); }},
         {"delete all", [&] { doc.replace(0, doc.size(), QString(), false); }},
