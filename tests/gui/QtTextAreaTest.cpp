@@ -1,5 +1,6 @@
 // The long-line text edit behind the input field, on Qt's offscreen platform:
-// its line and piece bookkeeping against a plain string, undo, keys, input
+// its line and piece bookkeeping against a plain string, undo (the program's
+// replacements of the whole text too), keys, input
 // methods, drawing where it measures, and what a screen reader reads.
 #include <gtest/gtest.h>
 
@@ -204,6 +205,50 @@ TEST_F(QtTextArea, UndoRedoRestoreTextAndSelection) {
     area.insertPlainText(u"X"_qs);
     EXPECT_FALSE(area.document().canRedo());
     EXPECT_EQ(area.toPlainText(), u"Xeins zwei drei"_qs);
+}
+
+// The program's replacement of the whole text, undone and redone by the keys
+// of every desktop's scheme: the old text comes back with its cursor and
+// selection, scrolled into view; the replacement shows from its start.
+TEST_F(QtTextArea, TheProgramsReplacementIsUndoneByTheKeys) {
+    QString book;
+    for (int i = 0; i < 500; ++i) book += u"Zeile "_qs + QString::number(i) + u'\n';
+    area.setPlainText(book);
+    const qsizetype at = book.indexOf(u"Zeile 400"_qs);
+    area.setSelection(at, at + 9);
+    ASSERT_GT(area.verticalScrollBar()->value(), 0);
+    auto shown = [&] {
+        return area.viewport()->rect().contains(area.cursorRect()) && area.toPlainText() == book &&
+               area.selectedText() == u"Zeile 400"_qs;
+    };
+    ASSERT_TRUE(shown());
+    area.replaceAll(u"Vorlage"_qs);
+    EXPECT_EQ(area.toPlainText(), u"Vorlage"_qs);
+    EXPECT_EQ(area.cursorPosition(), 0);
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool undoes;
+    };
+    const Key keys[] = {{Qt::Key_Z, Qt::ControlModifier, true},
+                        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, false},
+                        {Qt::Key_Z, Qt::ControlModifier, true},
+                        {Qt::Key_Y, Qt::ControlModifier, false}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.mods).toString().toStdString());
+        key(k.key, k.mods);
+        if (k.undoes) {
+            EXPECT_TRUE(shown());
+        } else {
+            EXPECT_EQ(area.toPlainText(), u"Vorlage"_qs);
+            EXPECT_EQ(area.cursorPosition(), 0);
+        }
+    }
+    // The same text once more is no step: one undo goes back to the book.
+    area.replaceAll(u"Vorlage"_qs);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(QtTextArea, KeysEditAndMove) {
@@ -421,6 +466,10 @@ TEST_F(QtTextArea, EditsReachTheWin1252TextAsAConversionWould) {
         {"set anew", [&] { area.setPlainText(u"a\nb"_qs); }},
         {"a best-fit arrow", [&] { area.replaceRange(1, 1, u"\u2192"_qs); }},
         {"set again", [&] { area.setPlainText(u"a\nb"_qs); }},
+        {"the program replaces it", [&] { area.replaceAll(u"\u00e4\n\u20ac\nc"_qs); }},
+        {"undo", [&] { area.undo(); }},
+        {"redo", [&] { area.redo(); }},
+        {"undo", [&] { area.undo(); }},
         {"a character beyond the plane", [&] { area.replaceRange(3, 3, u"\U0001F600"_qs); }},
         {"delete all", [&] { area.replaceRange(0, area.toPlainText().size(), QString()); }},
         {"into the empty field", [&] { area.replaceRange(0, 0, u"neu\nText \u00e4"_qs); }},
