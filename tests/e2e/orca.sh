@@ -126,7 +126,7 @@ record() {
     since | sed 's/^/    /'
 }
 # A menu of the menu bar opened by its access key (again, after Escape, if the
-# key went by before the menu bar took it), then its item's key.
+# key went by before the menu bar took it).
 popup_open() {
     local popup
     for popup in $(xdotool search --onlyvisible --classname vokarion 2>/dev/null); do
@@ -134,11 +134,11 @@ popup_open() {
     done
     return 1
 }
-menu_item() {
+menu_open() {
     for _ in 1 2 3; do
         xdotool key "$1"
         for _ in $(seq 40); do popup_open && break; sleep 0.05; done
-        popup_open && { xdotool key "$2"; return 0; }
+        popup_open && return 0
         xdotool key Escape
         sleep 0.3
     done
@@ -220,9 +220,12 @@ e2e_until test "$(grep -c ' StopSpeech$' "$VOKARION_FAKE_SPEECH_LOG")" -gt "$sto
     fail "Escape did not stop the speech"
 record
 
-# Vorlagen > Als Vorlage übernehmen, by the menu's access keys.
+# Vorlagen > Als Vorlage übernehmen, by the menu's access keys, once Orca
+# has said the item.
 step "Vorlagen > Als Vorlage übernehmen"
-menu_item alt+v v
+menu_open alt+v
+hear "Als Vorlage übernehmen"
+xdotool key v
 hear "$stamp Neue Vorlage eingefügt: $text"
 record
 
