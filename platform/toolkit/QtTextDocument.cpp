@@ -71,20 +71,26 @@ bool TextDocument::replaceAll(const QString& raw) {
         if (last->kept == text) {
             // Emptied and filled again with what it held: as if untouched.
             const qsizetype cursor = last->cursorBefore, anchor = last->anchorBefore;
-            const QString back = std::move(last->kept);
+            edit(0, 0, last->kept, true);
             steps_.pop_back();
             undoCount_ = steps_.size();
-            edit(0, 0, back, true);
             setSelection(anchor, cursor);
             return true;
         }
+        edit(0, 0, text, true);
         last->insertedLength = text.size();
     } else {
         // The old text is shared, not copied: it leaves the field into the step.
         steps_.push_back({0, text_.size(), text.size(), text_, cursor_, anchor_, false, true});
         undoCount_ = steps_.size();
+        try {
+            edit(0, text_.size(), text, true);
+        } catch (...) {
+            steps_.pop_back();  // the text is still the old one
+            undoCount_ = steps_.size();
+            throw;
+        }
     }
-    edit(0, text_.size(), text, true);
     cursor_ = anchor_ = 0;
     return true;
 }
@@ -94,9 +100,10 @@ void TextDocument::edit(qsizetype pos, qsizetype length, const QString& text, bo
     emit aboutToChange(pos, length);
     const qsizetype first = lineOf(pos), last = lineOf(pos + length);
     if (whole) {
-        text_ = text;
+        // The table first: should memory run out, the text stays as it was.
         std::vector<qsizetype> starts{0};
-        appendStartsAfterBreaks(text_, 0, text_.size(), starts);
+        appendStartsAfterBreaks(text, 0, text.size(), starts);
+        text_ = text;
         starts_.swap(starts);  // a much shorter text lets the old table go
         emit changed({0, length, text_.size(), 0, last, lineCount() - 1, true});
         return;
@@ -139,10 +146,11 @@ bool TextDocument::replace(qsizetype pos, qsizetype length, const QString& raw, 
 
 bool TextDocument::undo() {
     if (undoCount_ == 0) return false;
-    Step& s = steps_[--undoCount_];
-    const QString back = std::move(s.kept);
-    s.kept = text_.mid(s.pos, s.insertedLength);
-    edit(s.pos, s.insertedLength, back, s.whole);
+    Step& s = steps_[undoCount_ - 1];
+    QString inserted = text_.mid(s.pos, s.insertedLength);
+    edit(s.pos, s.insertedLength, s.kept, s.whole);
+    s.kept = std::move(inserted);
+    --undoCount_;
     cursor_ = std::min(s.cursorBefore, text_.size());
     anchor_ = std::min(s.anchorBefore, text_.size());
     return true;
@@ -150,10 +158,11 @@ bool TextDocument::undo() {
 
 bool TextDocument::redo() {
     if (undoCount_ >= steps_.size()) return false;
-    Step& s = steps_[undoCount_++];
-    const QString again = std::move(s.kept);
-    s.kept = text_.mid(s.pos, s.removedLength);
-    edit(s.pos, s.removedLength, again, s.whole);
+    Step& s = steps_[undoCount_];
+    QString removed = text_.mid(s.pos, s.removedLength);
+    edit(s.pos, s.removedLength, s.kept, s.whole);
+    s.kept = std::move(removed);
+    ++undoCount_;
     cursor_ = anchor_ = s.whole ? 0 : s.pos + s.insertedLength;
     return true;
 }

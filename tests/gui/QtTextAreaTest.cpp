@@ -1,7 +1,7 @@
 // The long-line text edit behind the input field, on Qt's offscreen platform:
-// its line and piece bookkeeping against a plain string, undo (the program's
-// replacements of the whole text too), keys, input
-// methods, drawing where it measures, and what a screen reader reads.
+// its line and piece bookkeeping against a plain string, undo (of the
+// program's replacements of the whole text too), keys, input methods, drawing
+// where it measures, and what a screen reader reads.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
