@@ -125,6 +125,17 @@ record() {
     echo "--- $step_name"
     since | sed 's/^/    /'
 }
+# A key with modifiers, pressed as a hand does: each key reaches the program
+# through Orca, which may hold it back a moment, and a press of xdotool's own
+# goes by faster than that (the letter then comes after Alt is released).
+chord() {
+    local mods=${1%+*} key=${1##*+}
+    xdotool keydown ${mods//+/ }
+    sleep 0.1
+    xdotool key "$key"
+    sleep 0.1
+    xdotool keyup ${mods//+/ }
+}
 # A menu of the menu bar opened by its access key (again, after Escape, if the
 # key went by before the menu bar took it).
 popup_open() {
@@ -136,13 +147,12 @@ popup_open() {
 }
 menu_open() {
     for _ in 1 2 3; do
-        xdotool key "$1"
-        for _ in $(seq 40); do popup_open && break; sleep 0.05; done
-        popup_open && return 0
+        chord "alt+$1"
+        for _ in $(seq 40); do popup_open && return 0; sleep 0.05; done
         xdotool key Escape
         sleep 0.3
     done
-    fail "$1 opened no menu"
+    fail "Alt+$1 opened no menu"
 }
 focus_is() { [ "$(atspi focused)" = "$1" ]; }
 input_is() { [ "$(atspi input)" = "'$1'" ]; }
@@ -164,7 +174,7 @@ grep -q ' PlaySpeech [0-9]* Willkommen in Vokarion 1\.6\.$' "$VOKARION_FAKE_SPEE
 # Tab: a plain Tab in the input field types a tab, Ctrl+Tab leaves it; the
 # stop button is greyed while nothing was spoken, so Tab passes it.
 step "Ctrl+Tab: template box"
-xdotool key ctrl+Tab
+chord ctrl+Tab
 hear "Vorlagen"
 record
 step "Tab: speak button"
@@ -179,8 +189,8 @@ e2e_until focus_is "text|Eingabefeld" || fail "not back in the input field: $(at
 
 # The text replaces what the template box put into the field.
 text="Zebrastreifen am Morgen"
-xdotool key ctrl+a
-LC_ALL=C.UTF-8 xdotool type --delay 40 "$text"
+chord ctrl+a
+LC_ALL=C.UTF-8 xdotool type --delay 80 "$text"
 e2e_until input_is "$text" || fail "the input field reads $(atspi input)"
 settle
 
@@ -196,7 +206,7 @@ e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' status | grep -qx
 record
 after_f5=$mark
 step "Shift+Tab: stop button"
-xdotool key shift+Tab
+chord shift+Tab
 hear "Sprache stoppen"
 record
 mark=$after_f5
@@ -223,28 +233,35 @@ record
 # Vorlagen > Als Vorlage übernehmen, by the menu's access keys, once Orca
 # has said the item.
 step "Vorlagen > Als Vorlage übernehmen"
-menu_open alt+v
+menu_open v
 hear "Als Vorlage übernehmen"
 xdotool key v
-hear "$stamp Neue Vorlage eingefügt: $text"
+hear "^$stamp Neue Vorlage eingefügt: $text\.?$"
 record
 
 # Lesen > Datei vorlesen..., a file chosen in the dialog.
 printf 'Post aus Bremen\n' >"$HOME/Brief.txt"
 step "Lesen > Datei vorlesen...: Brief.txt"
-open_dialog d
+menu_open l
+hear "Datei vorlesen"
+xdotool key d
+e2e_until bash -c '[ -n "$(xdotool search --onlyvisible --name "^Vokarion\$" 2>/dev/null)" ]' ||
+    fail "no file dialog"
+dialog=$(xdotool search --onlyvisible --name '^Vokarion$' | head -n 1)
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 # Keys typed before Orca has caught up with the dialog's many new objects
 # keep its event queue flooded, and in a flood Orca drops the events of what
 # does not have the focus, the status bar's announcement among them. A user
 # reaches the name box when Orca has said it.
 hear_late "Dateiname"
 type_name "Brief.txt"
-hear "$stamp Datei geöffnet"
+hear "^$stamp Datei geöffnet\.?$"
 e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' input | grep -q 'Post aus Bremen'" || fail "the input field reads $(atspi input)"
 record
 
 # F5 on an empty input field: a warning, announced.
-xdotool key ctrl+a Delete
+chord ctrl+a
+xdotool key Delete
 e2e_until input_is "" || fail "the input field reads $(atspi input)"
 settle
 step "F5 on the empty input field: warning"
@@ -252,7 +269,7 @@ xdotool key F5
 hear "Im Eingabefeld befinden sich keine Inhalte zum Lesen"
 record
 
-xdotool key ctrl+q
+chord ctrl+q
 e2e_wait_exit
 [ "$app_status" = 0 ] || fail "exit status $app_status"
 echo "orca end to end: passed"
