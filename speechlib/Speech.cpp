@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include <vokarion/speech.h>
+
 #include "platform/text/TextBuffer.h"
 #include "speechlib/EspeakEngine.h"
 #include "speechlib/Problem.h"
@@ -93,6 +95,8 @@ SPEECH_API std::int32_t DeInitSpeech(void) {
         return 0;
     });
 }
+
+SPEECH_API std::int32_t GetSpeechVersion(void) { return VOKARION_SPEECH_VERSION; }
 
 // Why the last call failed, in German (Windows-1252): as much of it as fits
 // into `size` bytes with a closing NUL. The result is the whole message's

@@ -59,7 +59,7 @@ set_target_properties(vk_speechlib_core PROPERTIES
 vokarion_warnings(vk_speechlib_core)
 
 add_library(Speech SHARED Speech.cpp)
-target_link_libraries(Speech PRIVATE vk_speechlib_core)
+target_link_libraries(Speech PRIVATE vk_speechlib_core vk_speech_api)
 set(_speech_map ${CMAKE_CURRENT_SOURCE_DIR}/Speech.map)
 # nodelete: a device thread left behind on a frozen sound server may still
 # run when the program releases the library; its code must stay in place.

@@ -185,5 +185,40 @@ TEST_F(SpeechLibraryTest, ReleaseUnloadsAndLeavesNothingCallable) {
     EXPECT_FALSE(Reached(log, "StopSpeech"));
 }
 
+// A library of the four entry points alone offers nothing more; our own one
+// tells its version, and each optional feature is on only where its entry
+// points are there.
+TEST_F(SpeechLibraryTest, OptionalEntryPointsSwitchOnlyTheirOwnFeature) {
+    ASSERT_TRUE(library.open(fake(FAKE_SPEECH_DIR_ONLY_INIT_PLAY).string()));
+    EXPECT_EQ(library.version(), 0);
+    EXPECT_EQ(library.lastError(), "");
+    EXPECT_FALSE(library.canPause());
+    EXPECT_FALSE(library.PauseSpeech());
+    EXPECT_FALSE(library.ResumeSpeech());
+    EXPECT_FALSE(library.hasEvents());
+    EXPECT_FALSE(library.SetSpeechEventCallback(nullptr, nullptr));
+    EXPECT_FALSE(library.hasVoices());
+    EXPECT_TRUE(library.voices().empty());
+    EXPECT_FALSE(library.SetSpeechVoice("de"));
+    EXPECT_EQ(library.voice(), "");
+    EXPECT_FALSE(library.hasParameters());
+    std::int32_t value = 7;
+    EXPECT_FALSE(library.GetSpeechParameter(SPEECH_RATE, value));
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(library.canSpeakToFile());
+    EXPECT_NE(library.SpeakToFile("Hallo", 5, "/dev/null", SPEECH_FILE_WAV, nullptr, nullptr), 0);
+
+    // The reason of a failure, however long, comes whole up to a bound.
+    ASSERT_TRUE(library.open(fake(FAKE_SPEECH_DIR_FULL).string()));
+    const std::string reason(1000, 'r');
+    ScopedEnv error("VOKARION_FAKE_SPEECH_ERROR", reason);
+    EXPECT_EQ(library.lastError(), reason);
+
+    ASSERT_TRUE(library.open(SPEECH_LIBRARY_PATH));
+    EXPECT_EQ(library.version(), VOKARION_SPEECH_VERSION);
+    library.release();
+    EXPECT_EQ(library.version(), 0);
+}
+
 }  // namespace
 }  // namespace vk::speech

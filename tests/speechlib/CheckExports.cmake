@@ -1,6 +1,7 @@
-# Fails unless the shared object exports exactly the speech library's entry
-# points: the four, and the one that tells why a call failed. Run with
-# -DNM=<nm> -DLIBRARY=<libSpeech.so>.
+# Fails unless the shared object exports the four required entry points and
+# nothing but entry points of the public header (the optional ones it has).
+# Run with -DNM=<nm> -DLIBRARY=<libSpeech.so> -DHEADER=<vokarion/speech.h>.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
     OUTPUT_VARIABLE _symbols RESULT_VARIABLE _result)
 if(NOT _result EQUAL 0)
@@ -13,8 +14,26 @@ foreach(_line IN LISTS _lines)
     list(APPEND _names ${_name})
 endforeach()
 list(SORT _names)
-set(_expected DeInitSpeech GetSpeechError InitSpeech PlaySpeech StopSpeech)
-if(NOT _names STREQUAL _expected)
-    message(FATAL_ERROR "${LIBRARY} exports: ${_names}\nexpected exactly: ${_expected}")
-endif()
-message(STATUS "exports exactly: ${_names}")
+
+file(READ ${HEADER} _header)
+string(REGEX MATCHALL "\nint32_t [A-Za-z]+\\(" _declarations "${_header}")
+set(_declared)
+foreach(_declaration IN LISTS _declarations)
+    string(REGEX REPLACE "^\nint32_t ([A-Za-z]+)\\($" "\\1" _name "${_declaration}")
+    list(APPEND _declared ${_name})
+endforeach()
+
+foreach(_required InitSpeech PlaySpeech StopSpeech DeInitSpeech)
+    if(NOT _required IN_LIST _declared)
+        message(FATAL_ERROR "${HEADER} does not declare ${_required}")
+    endif()
+    if(NOT _required IN_LIST _names)
+        message(FATAL_ERROR "${LIBRARY} lacks ${_required}; it exports: ${_names}")
+    endif()
+endforeach()
+foreach(_name IN LISTS _names)
+    if(NOT _name IN_LIST _declared)
+        message(FATAL_ERROR "${LIBRARY} exports ${_name}, which is no entry point of ${HEADER}")
+    endif()
+endforeach()
+message(STATUS "exports: ${_names}")

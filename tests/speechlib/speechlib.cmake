@@ -28,4 +28,5 @@ add_dependencies(speechlib_hostile_test speechlib_probe)
 
 add_test(NAME speechlib_exports_only_the_entry_points
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Speech>
+            -DHEADER=${PROJECT_SOURCE_DIR}/speechlib/include/vokarion/speech.h
             -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
