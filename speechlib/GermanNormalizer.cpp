@@ -137,7 +137,11 @@ bool isCutBlank(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
 
 }  // namespace
 
-std::string normalizeGerman(std::string_view s) {
+namespace {
+
+// The one scan; `replaced` is null when nobody asks what was replaced, which
+// costs the plain path one test per replacement.
+std::string normalize(std::string_view s, std::vector<Replaced>* replaced) {
     std::string out;
     out.reserve(s.size() + s.size() / 8 + 16);
     std::string words;  // the spelled-out form of the pattern just matched
@@ -183,12 +187,48 @@ std::string normalizeGerman(std::string_view s) {
             continue;
         }
         out.append(s.substr(copied, i - copied));
+        if (replaced) replaced->push_back({i, end, out.size(), out.size() + words.size()});
         out += words;
         copied = end;
         i = end;
     }
     out.append(s.substr(copied));
     return out;
+}
+
+}  // namespace
+
+std::string normalizeGerman(std::string_view utf8) { return normalize(utf8, nullptr); }
+
+std::string normalizeGerman(std::string_view utf8, std::vector<Replaced>& replaced) {
+    return normalize(utf8, &replaced);
+}
+
+namespace {
+
+// The input position of output position `at`; inside a replacement, its start
+// (or, for the end of a stretch, its end).
+std::size_t inputAt(const std::vector<Replaced>& replaced, std::size_t at, bool endOfStretch) {
+    // The last replacement that begins before `at` (at or before it, for a start).
+    auto next = std::upper_bound(replaced.begin(), replaced.end(), at,
+                                 [endOfStretch](std::size_t position, const Replaced& r) {
+                                     return endOfStretch ? position <= r.outputBegin
+                                                         : position < r.outputBegin;
+                                 });
+    if (next == replaced.begin()) return at;
+    const Replaced& r = *(next - 1);
+    if (at < r.outputEnd || (endOfStretch && at == r.outputEnd)) {
+        return endOfStretch ? r.inputEnd : r.inputBegin;
+    }
+    return r.inputEnd + (at - r.outputEnd);
+}
+
+}  // namespace
+
+Span inputSpanOf(const std::vector<Replaced>& replaced, std::size_t begin, std::size_t length) {
+    const std::size_t from = inputAt(replaced, begin, false);
+    const std::size_t to = inputAt(replaced, begin + length, true);
+    return {from, to > from ? to - from : 0};
 }
 
 // A cut at p (the start of a word after blanks) is safe when no pattern can join the words

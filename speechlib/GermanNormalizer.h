@@ -36,11 +36,39 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vk::speechlib {
 
 // Input and output are UTF-8.
 std::string normalizeGerman(std::string_view utf8);
+
+// One stretch of the input that the normaliser replaced by words, and where
+// those words stand in its output. In increasing order, never overlapping;
+// what lies between two of them was copied byte for byte.
+struct Replaced {
+    std::size_t inputBegin = 0;
+    std::size_t inputEnd = 0;
+    std::size_t outputBegin = 0;
+    std::size_t outputEnd = 0;
+    bool operator==(const Replaced&) const = default;
+};
+
+// As normalizeGerman, and appends what it replaced to `replaced`, so that a
+// place in the output can be traced back to the input it was made of.
+std::string normalizeGerman(std::string_view utf8, std::vector<Replaced>& replaced);
+
+struct Span {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    bool operator==(const Span&) const = default;
+};
+
+// The stretch of the input that the stretch [begin, begin + length) of the
+// output came from: a word of a replacement stands for all that it replaced
+// ("zwölften" in "am zwölften März ..." for "12.03.2025"), copied text for
+// itself. `replaced` as normalizeGerman gave it.
+Span inputSpanOf(const std::vector<Replaced>& replaced, std::size_t begin, std::size_t length);
 
 // A position after `from` (or text.size()) where the text can be cut so that
 // normalising both parts separately gives the same as normalising the whole.

@@ -12,6 +12,7 @@ vokarion_test(german_normalizer_test
     ${CMAKE_CURRENT_LIST_DIR}/normalizer/NumbersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normalizer/OrdinalsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normalizer/RangesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/normalizer/SourceMapTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normalizer/TelephoneNumbersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normalizer/TimesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normalizer/YearsTest.cpp)
