@@ -3,6 +3,9 @@
 # or into a WAV file. It exports the four entry points and nothing else.
 find_package(Threads REQUIRED)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+# Speech into audio files: libsndfile encodes, libsoxr resamples for Opus.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile>=1.1)
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 
 # espeak-ng, linked statically with its calls into pcaudiolib renamed, so that
 # they reach EspeakNoDevice.cpp: espeak-ng 1.51 connects to the sound server
@@ -37,8 +40,10 @@ vokarion_warnings(vk_espeak_nodevice)
 # The inner working as a static library, so that its units are tested on
 # their own; it is linked whole into the shared object.
 add_library(vk_speechlib_core STATIC
+    AudioFile.cpp
     DeviceOutput.cpp
     EspeakEngine.cpp
+    FileSpeech.cpp
     Problem.cpp
     SoundDevice.cpp
     SpeechService.cpp
@@ -51,7 +56,8 @@ target_include_directories(vk_speechlib_core PUBLIC ${PROJECT_SOURCE_DIR}
     PRIVATE ${PCAUDIO_INCLUDE_DIR} ${ESPEAK_INCLUDE_DIRS})
 target_link_libraries(vk_speechlib_core
     PUBLIC Threads::Threads
-    PRIVATE vk_german_normalizer vk_platform_text
+    PRIVATE vk_german_normalizer vk_platform_text vk_platform_os
+        PkgConfig::SNDFILE PkgConfig::SOXR
         ${_espeak_quiet} vk_espeak_nodevice ${SONIC_LIBRARY} m PkgConfig::PULSE_SIMPLE ${PCAUDIO_LIBRARY})
 set_target_properties(vk_speechlib_core PROPERTIES
     CXX_VISIBILITY_PRESET hidden

@@ -1,0 +1,339 @@
+#include "speechlib/AudioFile.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <soxr.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/os/AtomicFile.h"
+#include "platform/text/Win1252.h"
+
+namespace vk::speechlib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The form of platform/os/AtomicFile's temporary names (see IsTemporaryName).
+constexpr std::string_view kTempMark = ".vokarion-";
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr std::string_view kTempLetters = "abcdefghijklmnopqrstuvwxyz012345";
+constexpr std::size_t kTempRandom = 8;
+constexpr std::size_t kTempNameKept = 200;
+
+constexpr int kOpusRate = 48000;
+// Samples handed to the encoder at once after resampling.
+constexpr std::size_t kResampleBlock = 4096;
+
+constexpr const char* kCannotWrite = "l\xE4sst sich nicht schreiben: ";
+
+int sndfileFormat(AudioFormat format) {
+    switch (format) {
+        case AudioFormat::Wav: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        case AudioFormat::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        case AudioFormat::OggVorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case AudioFormat::Opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+        case AudioFormat::Mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    }
+    return 0;
+}
+
+std::string win1252Name(const fs::path& path) { return text::utf8ToWin1252BestFit(path.native()); }
+
+// Follows a chain of symbolic links to the file they finally name, which may
+// not exist yet, so that the rename replaces that file, not the link.
+int resolveLinks(fs::path& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error && error != std::errc::no_such_file_or_directory &&
+            error != std::errc::not_a_directory)
+            return error.value();
+        if (!fs::is_symlink(status)) return 0;
+        fs::path link = fs::read_symlink(path, error);
+        if (error) return error.value();
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return ELOOP;
+}
+
+// The nearest part of `folder`'s path that is there but no folder.
+fs::path fileOnTheWay(fs::path folder) {
+    for (; !folder.empty() && folder != folder.root_path(); folder = folder.parent_path()) {
+        std::error_code error;
+        const fs::file_status status = fs::status(folder, error);
+        if (fs::exists(status) && !fs::is_directory(status)) return folder;
+    }
+    return {};
+}
+
+std::string reasonOf(int error, const fs::path& folder) {
+    const std::string quoted = "\"" + win1252Name(folder) + "\"";
+    switch (os::ProblemOf(error)) {
+        case os::WriteProblem::NoPermission:
+            return "Es fehlt die Schreibberechtigung f\xFCr den Ordner " + quoted + ".";
+        case os::WriteProblem::ReadOnlyDisk:
+            return "Der Datentr\xE4ger ist schreibgesch\xFCtzt.";
+        case os::WriteProblem::DiskFull:
+            return "Kein Speicherplatz mehr auf dem Datentr\xE4ger.";
+        case os::WriteProblem::QuotaExhausted:
+            return "Der zugeteilte Speicherplatz ist ersch\xF6pft.";
+        case os::WriteProblem::TooLarge: return "Die Datei w\xFCrde zu gro\xDF.";
+        case os::WriteProblem::FolderInTheWay: return "Unter diesem Namen steht ein Ordner.";
+        case os::WriteProblem::NoSuchFolder:
+            return "Der Ordner " + quoted + " existiert nicht.";
+        case os::WriteProblem::PathThroughAFile: {
+            const fs::path file = fileOnTheWay(folder);
+            if (file.empty()) return "Der Ordner " + quoted + " existiert nicht.";
+            return "Der Ordner " + quoted + " existiert nicht: \"" + win1252Name(file) +
+                   "\" ist eine Datei, kein Ordner.";
+        }
+        case os::WriteProblem::NameTooLong: return "Der Name ist zu lang.";
+        case os::WriteProblem::LinkLoop:
+            return "Die symbolischen Verweise dorthin f\xFChren im Kreis.";
+        case os::WriteProblem::NoRegularFile:
+            return "Unter diesem Namen steht keine gew\xF6hnliche Datei.";
+        case os::WriteProblem::Busy: return "Die Datei ist gerade belegt.";
+        case os::WriteProblem::InputOutput:
+            return "Der Datentr\xE4ger meldet einen Ein- oder Ausgabefehler.";
+        default: return "Das System meldet den Fehler " + std::to_string(error) + ".";
+    }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A new temporary file next to the target, exclusive and locked, named as
+// AtomicFile names its own.
+int createTemporary(const fs::path& folder, const fs::path& name, fs::path& temp) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tempName = ".";
+        tempName.append(name.native(), 0, kTempNameKept).append(kTempMark);
+        std::uint64_t value = random();
+        for (std::size_t i = 0; i < kTempRandom; ++i, value >>= 5)
+            tempName += kTempLetters[value & 31];
+        tempName.append(kTempEnd);
+        temp = folder / tempName;
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A cleaner of another program may have removed it before our lock.
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(temp.c_str(), &named) == 0 && sameFile(held, named))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void flushFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+struct AudioFile::Encoder {
+    SNDFILE* file = nullptr;
+    soxr_t resampler = nullptr;
+    double ratio = 1.0;
+    std::vector<short> resampled;
+    AudioFormat format = AudioFormat::Wav;
+
+    ~Encoder() {
+        if (file) sf_close(file);
+        if (resampler) soxr_delete(resampler);
+    }
+};
+
+AudioFile::AudioFile() = default;
+
+AudioFile::~AudioFile() { discard(); }
+
+bool AudioFile::canWrite(AudioFormat format) {
+    SF_INFO info{};
+    info.samplerate = fileRate(format, 22050);
+    info.channels = 1;
+    info.format = sndfileFormat(format);
+    return sf_format_check(&info) != 0;
+}
+
+const char* AudioFile::nameOf(AudioFormat format) {
+    switch (format) {
+        case AudioFormat::Wav: return "WAV";
+        case AudioFormat::Flac: return "FLAC";
+        case AudioFormat::OggVorbis: return "Ogg Vorbis";
+        case AudioFormat::Opus: return "Opus";
+        case AudioFormat::Mp3: return "MP3";
+    }
+    return "?";
+}
+
+int AudioFile::fileRate(AudioFormat format, int sampleRate) {
+    return format == AudioFormat::Opus ? kOpusRate : sampleRate;
+}
+
+bool AudioFile::fail(std::string problem) {
+    problem_ = std::string(kCannotWrite) + problem;
+    discard();
+    return false;
+}
+
+bool AudioFile::failWith(int error) {
+    fs::path folder = target_.parent_path();
+    if (folder.empty()) folder = ".";
+    return fail(reasonOf(error, folder));
+}
+
+bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate) {
+    discard();
+    problem_.clear();
+    target_ = target;
+    if (target_.empty()) return failWith(ENOENT);
+    if (const int error = resolveLinks(target_)) return failWith(error);
+    const fs::path name = target_.filename();
+    if (name.empty() || name == "." || name == "..") return failWith(EISDIR);
+
+    struct stat old {};
+    hasOld_ = ::stat(target_.c_str(), &old) == 0;
+    if (!hasOld_ && errno != ENOENT) return failWith(errno);
+    if (hasOld_ && S_ISDIR(old.st_mode)) return failWith(EISDIR);
+    if (hasOld_ && !S_ISREG(old.st_mode)) return failWith(EINVAL);
+    if (hasOld_ && ::access(target_.c_str(), W_OK) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return fail("Es fehlt die Schreibberechtigung f\xFCr die Datei.");
+        return failWith(errno);
+    }
+    oldMode_ = hasOld_ ? old.st_mode & 07777 : 0;
+
+    if (!canWrite(format)) {
+        if (format == AudioFormat::Mp3)
+            return fail(
+                "Das hier eingebaute libsndfile schreibt kein MP3 (daf\xFCr braucht es "
+                "libsndfile 1.1 oder neuer, mit LAME gebaut).");
+        return fail(std::string("Das hier eingebaute libsndfile schreibt kein ") + nameOf(format) +
+                    ".");
+    }
+
+    fs::path folder = target_.parent_path();
+    if (folder.empty()) folder = ".";
+    fd_ = createTemporary(folder, name, temp_);
+    if (fd_ < 0) {
+        const int error = errno;
+        temp_.clear();
+        return failWith(error);
+    }
+
+    encoder_ = std::make_unique<Encoder>();
+    encoder_->format = format;
+    SF_INFO info{};
+    info.samplerate = fileRate(format, sampleRate);
+    info.channels = 1;
+    info.format = sndfileFormat(format);
+    encoder_->file = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    if (!encoder_->file)
+        return fail(std::string("libsndfile beginnt kein ") + nameOf(format) + " (" +
+                    sf_strerror(nullptr) + ").");
+    if (info.samplerate != sampleRate) {
+        soxr_error_t error = nullptr;
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        encoder_->resampler =
+            soxr_create(sampleRate, info.samplerate, 1, &error, &io, &quality, nullptr);
+        if (!encoder_->resampler || error)
+            return fail(std::string("libsoxr wandelt die Abtastrate nicht um (") +
+                        (error ? error : "?") + ").");
+        encoder_->ratio = static_cast<double>(info.samplerate) / sampleRate;
+        encoder_->resampled.resize(
+            static_cast<std::size_t>(kResampleBlock * encoder_->ratio) + 64);
+    }
+    return true;
+}
+
+bool AudioFile::put(const short* samples, std::size_t count) {
+    errno = 0;
+    const sf_count_t wanted = static_cast<sf_count_t>(count);
+    if (count == 0 || sf_write_short(encoder_->file, samples, wanted) == wanted) return true;
+    const int error = errno;
+    if (error != 0) return failWith(error);
+    return fail(std::string("libsndfile meldet beim Schreiben von ") + nameOf(encoder_->format) +
+                ": " + sf_strerror(encoder_->file) + ".");
+}
+
+bool AudioFile::write(const short* samples, std::size_t count) {
+    if (!encoder_) return false;
+    if (!encoder_->resampler) return put(samples, count);
+    // Also called with no samples at the end: then what libsoxr still holds.
+    const bool flush = samples == nullptr;
+    for (;;) {
+        const std::size_t piece = std::min(count, kResampleBlock);
+        std::size_t used = 0, made = 0;
+        const soxr_error_t error =
+            soxr_process(encoder_->resampler, flush ? nullptr : samples, piece, &used,
+                         encoder_->resampled.data(), encoder_->resampled.size(), &made);
+        if (error) return fail(std::string("libsoxr meldet: ") + error + ".");
+        if (!put(encoder_->resampled.data(), made)) return false;
+        if (!flush) {
+            samples += used;
+            count -= used;
+            if (count == 0) return true;
+        } else if (made == 0) {
+            return true;
+        }
+    }
+}
+
+bool AudioFile::finish() {
+    if (!encoder_) return false;
+    if (encoder_->resampler && !write(nullptr, 0)) return false;
+    SNDFILE* file = std::exchange(encoder_->file, nullptr);
+    errno = 0;
+    if (const int status = sf_close(file); status != 0) {
+        const int error = errno;
+        if (error != 0) return failWith(error);
+        return fail(std::string("libsndfile schlie\xDFt ") + nameOf(encoder_->format) +
+                    " nicht ab (" + sf_error_number(status) + ").");
+    }
+    encoder_.reset();
+    // A file that was there keeps its mode; a new one has 0666 less the umask.
+    if (hasOld_ && ::fchmod(fd_, oldMode_) != 0) return failWith(errno);
+    if (::fsync(fd_) != 0) return failWith(errno);
+    // Renamed while still locked, so that no cleaner takes it before.
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return failWith(errno);
+    temp_.clear();
+    ::close(fd_);
+    fd_ = -1;
+    fs::path folder = target_.parent_path();
+    flushFolder(folder.empty() ? fs::path(".") : folder);
+    return true;
+}
+
+void AudioFile::discard() noexcept {
+    encoder_.reset();
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace vk::speechlib
