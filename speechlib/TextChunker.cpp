@@ -16,7 +16,21 @@ std::size_t searchReach(std::size_t target) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Characters of UTF-8 text: one for each byte of the Windows-1252 it was made of.
+std::size_t characters(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 }  // namespace
+
+Span TextChunk::sourceSpan(std::size_t begin, std::size_t length) const {
+    const Span utf8 = inputSpanOf(replaced, begin, length);
+    const std::string_view before = std::string_view(written).substr(0, utf8.begin);
+    const std::string_view inside = std::string_view(written).substr(before.size(), utf8.length);
+    return {source + characters(before), characters(inside)};
+}
 
 void TextChunker::convert(std::size_t bytes) {
     const std::size_t from = window_.size();
@@ -103,9 +117,13 @@ std::optional<TextChunk> TextChunker::next() {
             }
             if (cut > kHardLimit) cut = forcedCut();
         }
-        TextChunk chunk{normalizeGerman(std::string_view(window_).substr(0, cut)), false};
+        TextChunk chunk;
+        chunk.written = window_.substr(0, cut);
+        chunk.text = normalizeGerman(chunk.written, chunk.replaced);
+        chunk.source = windowFrom_;
         chunk.pauseAfter = cut < window_.size() && boundaryAt(cut) != Boundary::Words;
         window_.erase(0, cut);
+        windowFrom_ += characters(chunk.written);
         target_ = std::min(target_ * 4, kLargestChunk);
         if (!chunk.text.empty()) {
             if (done()) chunk.pauseAfter = false;

@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "speechlib/GermanNormalizer.h"
 
 namespace vk::speechlib {
 
@@ -21,6 +24,16 @@ struct TextChunk {
     // The text goes on after a line break or punctuation: the engine pauses
     // there as within a text. Not so between two words, nor at the end.
     bool pauseAfter = false;
+
+    // Where it came from: the Windows-1252 input from `source` on, as UTF-8
+    // before normalising, and what the normaliser replaced in it.
+    std::size_t source = 0;
+    std::string written;
+    std::vector<Replaced> replaced;
+
+    // The bytes of the Windows-1252 input that the stretch [begin, begin +
+    // length) of `text` was made of (see inputSpanOf).
+    Span sourceSpan(std::size_t begin, std::size_t length) const;
 };
 
 class TextChunker {
@@ -54,7 +67,8 @@ class TextChunker {
 
     std::string_view input_;
     std::size_t converted_ = 0;
-    std::string window_;  // converted, not yet handed out
+    std::string window_;         // converted, not yet handed out
+    std::size_t windowFrom_ = 0;  // the input's byte that window_ begins with
     std::size_t target_ = kFirstChunk;
 };
 

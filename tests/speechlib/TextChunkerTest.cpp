@@ -65,6 +65,43 @@ TEST(TextChunker, ChunksTogetherAreTheWholeTextNormalised) {
     }
 }
 
+// Every chunk tells which bytes of the Windows-1252 input a stretch of it was
+// made of, across many chunks of a long text: what is heard leads back to
+// what was written.
+TEST(TextChunker, EachChunkLeadsBackToTheBytesItWasMadeOf) {
+    std::string text;
+    for (int i = 0; text.size() < 200'000; ++i)
+        text += "Satz " + std::to_string(i) + ": Am 12.03.2025 kostet es 5,50 \x80 f\xFCr J\xF6rg.\r\n";
+    const struct {
+        std::string heard;    // UTF-8, in the chunk
+        std::string written;  // Windows-1252, in the input
+    } words[] = {
+        {"zw\xC3\xB6lften", "12.03.2025"},
+        {"Euro", "5,50 \x80"},
+        {"J\xC3\xB6rg", "J\xF6rg"},
+        {"kostet", "kostet"},
+    };
+    TextChunker chunker(text);
+    std::size_t chunks = 0, found = 0, expectedSource = 0;
+    while (auto chunk = chunker.next()) {
+        ++chunks;
+        EXPECT_EQ(chunk->source, expectedSource);  // chunks follow each other without a gap
+        expectedSource += chunk->sourceSpan(0, chunk->text.size()).length;
+        for (const auto& word : words) {
+            for (std::size_t at = chunk->text.find(word.heard); at != std::string::npos;
+                 at = chunk->text.find(word.heard, at + 1)) {
+                const Span span = chunk->sourceSpan(at, word.heard.size());
+                ASSERT_EQ(text.substr(span.begin, span.length), word.written)
+                    << "chunk " << chunks << " at " << at;
+                ++found;
+            }
+        }
+    }
+    EXPECT_GT(chunks, 3u);
+    EXPECT_EQ(expectedSource, text.size());
+    EXPECT_GT(found, 4u * 3000);
+}
+
 TEST(TextChunker, ZeroBytesBecomeBlanks) {
     const std::string text("Hallo\0Welt\0", 11);
     EXPECT_EQ(joined(allChunks(text)), normalizeGerman("Hallo Welt "));
