@@ -1,6 +1,5 @@
-// The speech library's entry points, with C linkage and 32-bit values: the
-// four that every library has, and the reason of a failure for a host that
-// asks. Text arrives as Windows-1252; output runs on the library's own threads. No
+// The speech library's entry points, with C linkage and 32-bit values (see
+// vokarion/speech.h). Text arrives as Windows-1252; output runs on the library's own threads. No
 // exception leaves an entry point: each one ends in its failure result.
 #include <algorithm>
 #include <cstdint>
@@ -26,8 +25,12 @@ constexpr std::int32_t kFailed = 3;  // out of memory, say
 // Result of StopSpeech and DeInitSpeech when something failed on the way.
 constexpr std::int32_t kNotDone = 1;
 
-std::mutex entryMutex;  // the program calls from one thread; this is cheap insurance
-std::unique_ptr<vk::speechlib::SpeechService> service;
+// The program calls from one thread, but for StopSpeech and DeInitSpeech
+// during a long entry point (see GuardedLong): the lock keeps the others apart.
+std::mutex entryMutex;
+// Shared with a long entry point that runs, which keeps it alive beyond a
+// DeInitSpeech meanwhile.
+std::shared_ptr<vk::speechlib::SpeechService> service;
 
 // When the process ends: the threads first, then the engine's data, whatever
 // order the other static objects go in. (The library stays loaded until
@@ -54,6 +57,29 @@ std::int32_t Guarded(std::int32_t failed, Body&& body) noexcept {
     }
 }
 
+// Runs the body of an entry point that takes long (speech into a file) without
+// the entry lock for its length, so that StopSpeech or DeInitSpeech from
+// another thread can end it: the lock is held only to take hold of the
+// service, which the body gets. Should DeInitSpeech come meanwhile, the service
+// lives on until the body returns, but its threads have ended and its
+// runOnEngine() returns false. `notInitialised` is the result without a
+// service; an exception ends the body in `failed`.
+template <class Body>
+[[maybe_unused]] std::int32_t GuardedLong(std::int32_t failed, std::int32_t notInitialised,
+                                          Body&& body) noexcept {
+    try {
+        std::shared_ptr<vk::speechlib::SpeechService> held;
+        {
+            std::lock_guard lock(entryMutex);
+            held = service;
+        }
+        if (!held) return notInitialised;
+        return body(*held);
+    } catch (...) {
+        return failed;
+    }
+}
+
 }  // namespace
 
 #define SPEECH_API extern "C" __attribute__((visibility("default")))
@@ -62,7 +88,7 @@ SPEECH_API std::int32_t InitSpeech(void) {
     return Guarded(0, [] {
         if (service) return 1;
         vk::speechlib::forgetProblem();
-        auto started = std::make_unique<vk::speechlib::SpeechService>();
+        auto started = std::make_shared<vk::speechlib::SpeechService>();
         if (!started->start(vk::speechlib::settingsFromEnvironment())) return 0;
         service = std::move(started);
         return 1;
@@ -91,6 +117,8 @@ SPEECH_API std::int32_t StopSpeech(void) {
 
 SPEECH_API std::int32_t DeInitSpeech(void) {
     return Guarded(kNotDone, [] {
+        // Ends a long entry point that runs, before its threads go.
+        if (service) service->shutdown();
         service.reset();
         return 0;
     });

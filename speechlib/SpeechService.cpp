@@ -37,12 +37,22 @@ struct SpeechService::Request {
     bool prepared = false;  // the last chunk is in `chunks` or spoken
 };
 
+struct SpeechService::Job {
+    explicit Job(const EngineJob& w) : work(w) {}
+    const EngineJob& work;  // the caller's, who waits until `finished`
+    std::uint64_t number = 0;
+    // Guarded by mutex_.
+    bool finished = false;
+    bool result = false;
+};
+
 SpeechService::~SpeechService() { shutdown(); }
 
 bool SpeechService::start(const SpeechSettings& settings) {
     std::promise<bool> started;
     auto result = started.get_future();
     quit_ = false;
+    engineGone_ = false;
     engine_ = std::thread(&SpeechService::runEngine, this, settings, std::move(started));
     if (!result.get()) {
         engine_.join();
@@ -110,6 +120,57 @@ void SpeechService::shutdown() {
     interruptOutput();
     if (engine_.joinable()) engine_.join();
     if (preparer_.joinable()) preparer_.join();
+    dropJob();
+}
+
+bool SpeechService::runOnEngine(const EngineJob& job) {
+    const auto pending = std::make_shared<Job>(job);
+    std::unique_lock lock(mutex_);
+    if (quit_ || engineGone_ || !engine_.joinable()) return false;
+    pending->number = latest_.load() + 1;
+    latest_.store(pending->number);
+    toSpeak_.reset();
+    toPrepare_.reset();
+    job_ = pending;
+    engineWake_.notify_one();
+    preparerWake_.notify_one();
+    lock.unlock();
+    interruptOutput();
+    lock.lock();
+    jobDone_.wait(lock, [&] { return pending->finished; });
+    return pending->result;
+}
+
+void SpeechService::finishJob(Job& job, bool result) {
+    std::lock_guard lock(mutex_);
+    job.finished = true;
+    job.result = result;
+    jobDone_.notify_all();
+}
+
+// A job the engine will never take: its caller is told it did not run.
+void SpeechService::dropJob() noexcept {
+    std::lock_guard lock(mutex_);
+    engineGone_ = true;
+    if (!job_) return;
+    job_->finished = true;
+    job_->result = false;
+    job_.reset();
+    jobDone_.notify_all();
+}
+
+void SpeechService::runJob(EspeakEngine& engine, Job& job) {
+    const std::uint64_t number = job.number;
+    const std::function<bool()> cancelled = [this, number] {
+        return latest_.load(std::memory_order_relaxed) != number;
+    };
+    bool result = false;
+    try {
+        result = !cancelled() && job.work(engine, cancelled);
+    } catch (...) {
+        result = false;
+    }
+    finishJob(job, result);
 }
 
 bool SpeechService::superseded(const Request& request) const {
@@ -154,6 +215,7 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
         told = true;
         started.set_value(true);
         serve(engine, *output);
+        dropJob();
         {
             std::lock_guard lock(outputMutex_);
             output_ = nullptr;
@@ -162,6 +224,7 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
         output->release();
     } catch (...) {
         // Nothing leaves the thread; an engine that failed here speaks no more.
+        dropJob();
         std::lock_guard lock(outputMutex_);
         output_ = nullptr;
     }
@@ -190,13 +253,21 @@ void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
         if (quit_) break;
         const std::uint64_t number = latest_.load();
         const std::shared_ptr<Request> request = std::move(toSpeak_);
+        const std::shared_ptr<Job> job = std::move(job_);
         lock.unlock();
         // What an earlier output left in the device's buffer ends here.
         output.discard();
         lock.lock();
         handledUpTo_ = number;
         handled_.notify_all();
-        if (request && request->number == number) {
+        if (job) {
+            lock.unlock();
+            if (job->number == number)
+                runJob(engine, *job);
+            else
+                finishJob(*job, false);  // stopped before it began
+            lock.lock();
+        } else if (request && request->number == number) {
             lock.unlock();
             try {
                 speak(engine, output, *request);

@@ -1,6 +1,5 @@
 #pragma once
-// The speech library's inner working: two threads behind the four entry
-// points.
+// The speech library's inner working: two threads behind the entry points.
 //   engine thread    owns espeak-ng and the audio output; speaks one request
 //                    after the other, breaking off the running one when a newer
 //                    request arrives (a buffer of 20 ms at most). It never
@@ -10,12 +9,13 @@
 //                    up by the device, it also wakes a write that waits for
 //                    the device when a newer request comes.
 // No exception leaves either thread.
-// Requests (play, stop, shut down) carry a rising number; the engine's callback
-// compares it with the number of what it speaks, without a lock.
+// Requests (play, stop, a job, shut down) carry a rising number; the engine's
+// callback compares it with the number of what it speaks, without a lock.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -47,11 +47,27 @@ class SpeechService {
     // Ends what is spoken; returns when the output has fallen silent, or after
     // half a second at most.
     void stop();
-    // Ends output and both threads.
+    // Ends output and both threads; a job that runs ends first (see
+    // runOnEngine).
     void shutdown();
+
+    // Work for the engine thread other than speech to the output (a text
+    // spoken into a file, say). It gets the engine with the voice and
+    // parameters a PlaySpeech would speak with now, and `cancelled`, which
+    // turns true when stop() or shutdown() comes meanwhile, from any thread:
+    // the job then ends soon, returning false.
+    using EngineJob =
+        std::function<bool(EspeakEngine& engine, const std::function<bool()>& cancelled)>;
+    // Ends what is spoken, as a play() does, then runs `job` on the engine
+    // thread with nothing else going on there, and returns its result once it
+    // has run. False without running it when the service is shutting down or a
+    // stop() came first; false also when the job throws. Blocks the caller
+    // throughout: call it without holding a lock that stop() needs.
+    bool runOnEngine(const EngineJob& job);
 
   private:
     struct Request;
+    struct Job;
 
     void runEngine(SpeechSettings settings, std::promise<bool> started) noexcept;
     void serve(EspeakEngine& engine, AudioOutput& output);
@@ -61,6 +77,9 @@ class SpeechService {
     bool superseded(const Request& request) const;
     void interruptOutput();
     void giveBack(std::string buffer) noexcept;
+    void runJob(EspeakEngine& engine, Job& job);
+    void finishJob(Job& job, bool result);
+    void dropJob() noexcept;
 
     // Before the requests, which give their buffers back when they go.
     std::mutex spareMutex_;
@@ -74,7 +93,10 @@ class SpeechService {
     std::uint64_t handledUpTo_ = 0;         // the engine has acted on requests up to this
     std::shared_ptr<Request> toSpeak_;
     std::shared_ptr<Request> toPrepare_;
+    std::shared_ptr<Job> job_;      // waiting for the engine
+    std::condition_variable jobDone_;
     bool quit_ = false;
+    bool engineGone_ = false;  // the engine thread serves no more
 
     std::mutex outputMutex_;
     AudioOutput* output_ = nullptr;  // the engine's, for interruptOutput()

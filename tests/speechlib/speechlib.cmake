@@ -30,3 +30,7 @@ add_test(NAME speechlib_exports_only_the_entry_points
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Speech>
             -DHEADER=${PROJECT_SOURCE_DIR}/speechlib/include/vokarion/speech.h
             -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
+
+# The service behind the entry points, driven directly.
+vokarion_test(speechlib_service_test SpeechServiceTest.cpp)
+target_link_libraries(speechlib_service_test PRIVATE vk_speechlib_core)
