@@ -121,9 +121,12 @@ std::optional<TextChunk> TextChunker::next() {
         chunk.written = window_.substr(0, cut);
         chunk.text = normalizeGerman(chunk.written, chunk.replaced);
         chunk.source = windowFrom_;
-        chunk.pauseAfter = cut < window_.size() && boundaryAt(cut) != Boundary::Words;
+        chunk.startsSentence = atSentence_;
+        const Boundary boundary = cut < window_.size() ? boundaryAt(cut) : Boundary::Sentence;
+        chunk.pauseAfter = cut < window_.size() && boundary != Boundary::Words;
         window_.erase(0, cut);
         windowFrom_ += characters(chunk.written);
+        atSentence_ = boundary == Boundary::Sentence;
         target_ = std::min(target_ * 4, kLargestChunk);
         if (!chunk.text.empty()) {
             if (done()) chunk.pauseAfter = false;

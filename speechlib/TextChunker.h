@@ -25,6 +25,9 @@ struct TextChunk {
     // there as within a text. Not so between two words, nor at the end.
     bool pauseAfter = false;
 
+    // A sentence begins with it: it is the first, or the one before ended one.
+    bool startsSentence = true;
+
     // Where it came from: the Windows-1252 input from `source` on, as UTF-8
     // before normalising, and what the normaliser replaced in it.
     std::size_t source = 0;
@@ -69,6 +72,7 @@ class TextChunker {
     std::size_t converted_ = 0;
     std::string window_;         // converted, not yet handed out
     std::size_t windowFrom_ = 0;  // the input's byte that window_ begins with
+    bool atSentence_ = true;      // the last cut ended a sentence
     std::size_t target_ = kFirstChunk;
 };
 

@@ -48,6 +48,7 @@ add_library(vk_speechlib_core STATIC
     SoundDevice.cpp
     SpeechService.cpp
     SpeechSettings.cpp
+    SpokenMarks.cpp
     TextChunker.cpp
     WavFile.cpp
     WavOutput.cpp)
