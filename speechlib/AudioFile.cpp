@@ -151,9 +151,47 @@ void flushFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// libsndfile writes through these, so that a failed write is never lost: its
+// MP3 coder ignores what its own writes return.
+struct FileIo {
+    int fd = -1;
+    int error = 0;  // the first failure's errno
+
+    static sf_count_t length(void* self) {
+        struct stat info {};
+        return ::fstat(static_cast<FileIo*>(self)->fd, &info) == 0 ? info.st_size : -1;
+    }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self) {
+        return ::lseek(static_cast<FileIo*>(self)->fd, offset, whence);
+    }
+    static sf_count_t read(void* into, sf_count_t count, void* self) {
+        const ssize_t got = ::read(static_cast<FileIo*>(self)->fd, into, static_cast<size_t>(count));
+        return got < 0 ? 0 : got;
+    }
+    static sf_count_t write(const void* from, sf_count_t count, void* self) {
+        auto* io = static_cast<FileIo*>(self);
+        const char* bytes = static_cast<const char*>(from);
+        sf_count_t done = 0;
+        while (done < count && io->error == 0) {
+            const ssize_t put = ::write(io->fd, bytes + done, static_cast<size_t>(count - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) io->error = put < 0 ? errno : ENOSPC;
+            else done += put;
+        }
+        return done;
+    }
+    static sf_count_t tell(void* self) {
+        return ::lseek(static_cast<FileIo*>(self)->fd, 0, SEEK_CUR);
+    }
+};
+
+SF_VIRTUAL_IO fileIo{&FileIo::length, &FileIo::seek, &FileIo::read, &FileIo::write,
+                     &FileIo::tell};
+
 }  // namespace
 
 struct AudioFile::Encoder {
+    FileIo io;
     SNDFILE* file = nullptr;
     soxr_t resampler = nullptr;
     double ratio = 1.0;
@@ -250,7 +288,8 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
     info.samplerate = fileRate(format, sampleRate);
     info.channels = 1;
     info.format = sndfileFormat(format);
-    encoder_->file = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    encoder_->io.fd = fd_;
+    encoder_->file = sf_open_virtual(&fileIo, SFM_WRITE, &info, &encoder_->io);
     if (!encoder_->file)
         return fail(std::string("libsndfile beginnt kein ") + nameOf(format) + " (" +
                     sf_strerror(nullptr) + ").");
@@ -271,11 +310,10 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
 }
 
 bool AudioFile::put(const short* samples, std::size_t count) {
-    errno = 0;
     const sf_count_t wanted = static_cast<sf_count_t>(count);
-    if (count == 0 || sf_write_short(encoder_->file, samples, wanted) == wanted) return true;
-    const int error = errno;
-    if (error != 0) return failWith(error);
+    const bool whole = count == 0 || sf_write_short(encoder_->file, samples, wanted) == wanted;
+    if (encoder_->io.error != 0) return failWith(encoder_->io.error);
+    if (whole) return true;
     return fail(std::string("libsndfile meldet beim Schreiben von ") + nameOf(encoder_->format) +
                 ": " + sf_strerror(encoder_->file) + ".");
 }
@@ -307,10 +345,9 @@ bool AudioFile::finish() {
     if (!encoder_) return false;
     if (encoder_->resampler && !write(nullptr, 0)) return false;
     SNDFILE* file = std::exchange(encoder_->file, nullptr);
-    errno = 0;
-    if (const int status = sf_close(file); status != 0) {
-        const int error = errno;
-        if (error != 0) return failWith(error);
+    const int status = sf_close(file);
+    if (encoder_->io.error != 0) return failWith(encoder_->io.error);
+    if (status != 0) {
         return fail(std::string("libsndfile schlie\xDFt ") + nameOf(encoder_->format) +
                     " nicht ab (" + sf_error_number(status) + ").");
     }

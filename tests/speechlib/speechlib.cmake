@@ -34,3 +34,8 @@ add_test(NAME speechlib_exports_only_the_entry_points
 # The service behind the entry points, driven directly.
 vokarion_test(speechlib_service_test SpeechServiceTest.cpp)
 target_link_libraries(speechlib_service_test PRIVATE vk_speechlib_core)
+
+# Speech into audio files with the real engine, read back by libsndfile.
+pkg_check_modules(TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+vokarion_test(speechlib_file_speech_test FileSpeechTest.cpp)
+target_link_libraries(speechlib_file_speech_test PRIVATE vk_speechlib_core PkgConfig::TEST_SNDFILE)
