@@ -44,6 +44,7 @@ add_library(vk_speechlib_core STATIC
     DeviceOutput.cpp
     EspeakEngine.cpp
     FileSpeech.cpp
+    SpeechFile.cpp
     Problem.cpp
     SoundDevice.cpp
     SpeechService.cpp
@@ -57,7 +58,7 @@ target_include_directories(vk_speechlib_core PUBLIC ${PROJECT_SOURCE_DIR}
     PRIVATE ${PCAUDIO_INCLUDE_DIR} ${ESPEAK_INCLUDE_DIRS})
 target_link_libraries(vk_speechlib_core
     PUBLIC Threads::Threads
-    PRIVATE vk_german_normalizer vk_platform_text vk_platform_os
+    PRIVATE vk_german_normalizer vk_platform_text vk_platform_os vk_speech_api
         PkgConfig::SNDFILE PkgConfig::SOXR
         ${_espeak_quiet} vk_espeak_nodevice ${SONIC_LIBRARY} m PkgConfig::PULSE_SIMPLE ${PCAUDIO_LIBRARY})
 set_target_properties(vk_speechlib_core PROPERTIES
