@@ -39,3 +39,5 @@ target_link_libraries(speechlib_service_test PRIVATE vk_speechlib_core)
 pkg_check_modules(TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 vokarion_test(speechlib_file_speech_test FileSpeechTest.cpp)
 target_link_libraries(speechlib_file_speech_test PRIVATE vk_speechlib_core PkgConfig::TEST_SNDFILE)
+
+include(${CMAKE_CURRENT_LIST_DIR}/contract/contract.cmake)

@@ -1,0 +1,21 @@
+# Fails unless the shared object exports exactly the functions in EXPECTED.
+# Run with -DNM=<nm> -DLIBRARY=<shared object> "-DEXPECTED=<name;name...>".
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+    OUTPUT_VARIABLE _symbols RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" _lines "${_symbols}")
+set(_names)
+foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^.* " "" _name "${_line}")
+    list(APPEND _names ${_name})
+endforeach()
+list(SORT _names)
+set(_expected ${EXPECTED})
+list(SORT _expected)
+if(NOT _names STREQUAL _expected)
+    message(FATAL_ERROR "${LIBRARY} exports ${_names}, not ${_expected}")
+endif()
+message(STATUS "exports: ${_names}")
