@@ -135,7 +135,7 @@ inline std::string joined(const std::set<std::string>& names) {
 inline bool looksLike(std::int32_t format, const std::string& bytes) {
     switch (format) {
         case SPEECH_FILE_WAV:
-            return bytes.size() > 44 && bytes.compare(0, 4, "RIFF") == 0 &&
+            return bytes.size() >= 44 && bytes.compare(0, 4, "RIFF") == 0 &&
                    bytes.compare(8, 4, "WAVE") == 0;
         case SPEECH_FILE_FLAC: return bytes.compare(0, 4, "fLaC") == 0;
         case SPEECH_FILE_OGG_VORBIS:
@@ -183,10 +183,13 @@ struct Events {
     std::condition_variable arrived;
     std::vector<SpeechEvent> events;
     std::vector<std::string> broken;
+    std::thread::id caller = std::this_thread::get_id();  // the thread that calls in
 
     static void record(const SpeechEvent* event, void* context) {
         auto* self = static_cast<Events*>(context);
         std::lock_guard lock(self->mutex);
+        if (std::this_thread::get_id() == self->caller)
+            self->broken.push_back("an event on the caller's thread, not one of the library's");
         if (!event) {
             self->broken.push_back("a null event");
         } else {
