@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <random>
 #include <system_error>
@@ -34,6 +38,10 @@ constexpr std::size_t kTempNameKept = 200;
 constexpr int kOpusRate = 48000;
 // Samples handed to the encoder at once after resampling.
 constexpr std::size_t kResampleBlock = 4096;
+// Samples handed to the coder's thread at once (about a second), and the most
+// batches waiting for it.
+constexpr std::size_t kBatch = 32768;
+constexpr std::size_t kQueued = 8;
 
 constexpr const char* kCannotWrite = "l\xE4sst sich nicht schreiben: ";
 
@@ -190,15 +198,65 @@ SF_VIRTUAL_IO fileIo{&FileIo::length, &FileIo::seek, &FileIo::read, &FileIo::wri
 
 }  // namespace
 
+// The coder runs on a thread of its own, so that the engine speaks the next
+// samples meanwhile: a file takes about as long as the slower of the two, not
+// both together. Samples go over in batches; a bounded queue keeps memory small
+// when the coder is the slower one.
 struct AudioFile::Encoder {
     FileIo io;
     SNDFILE* file = nullptr;
     soxr_t resampler = nullptr;
-    double ratio = 1.0;
     std::vector<short> resampled;
     AudioFormat format = AudioFormat::Wav;
 
+    std::vector<short> batch;  // filled by write(), not yet handed over
+
+    std::mutex mutex;
+    std::condition_variable wake;      // the coder: work or an end
+    std::condition_variable drained;   // write(): room in the queue
+    std::deque<std::vector<short>> queue;
+    bool closing = false;  // no more batches; the coder ends once the queue is empty
+    bool stopping = false;  // the coder ends at once
+    // What stopped the coder: a system error, else libsndfile's words.
+    bool failed = false;
+    int error = 0;
+    std::string message;
+    std::thread thread;
+
+    void encode() noexcept {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || closing || !queue.empty(); });
+            if (stopping || failed || queue.empty()) return;
+            std::vector<short> samples = std::move(queue.front());
+            queue.pop_front();
+            drained.notify_one();
+            lock.unlock();
+            const sf_count_t wanted = static_cast<sf_count_t>(samples.size());
+            const bool whole = sf_write_short(file, samples.data(), wanted) == wanted;
+            lock.lock();
+            if (io.error != 0 || !whole) {
+                failed = true;
+                error = io.error;
+                if (error == 0) message = sf_strerror(file);
+                drained.notify_one();
+                return;
+            }
+        }
+    }
+
+    void endThread(bool stop) {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            (stop ? stopping : closing) = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
     ~Encoder() {
+        endThread(true);
         if (file) sf_close(file);
         if (resampler) soxr_delete(resampler);
     }
@@ -302,20 +360,47 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
         if (!encoder_->resampler || error)
             return fail(std::string("libsoxr wandelt die Abtastrate nicht um (") +
                         (error ? error : "?") + ").");
-        encoder_->ratio = static_cast<double>(info.samplerate) / sampleRate;
         encoder_->resampled.resize(
-            static_cast<std::size_t>(kResampleBlock * encoder_->ratio) + 64);
+            static_cast<std::size_t>(kResampleBlock * info.samplerate / sampleRate) + 64);
     }
+    encoder_->batch.reserve(kBatch);
+    encoder_->thread = std::thread(&Encoder::encode, encoder_.get());
+    return true;
+}
+
+bool AudioFile::coderFailed() {
+    Encoder& encoder = *encoder_;
+    if (encoder.error != 0) return failWith(encoder.error);
+    return fail(std::string("libsndfile meldet beim Schreiben von ") + nameOf(encoder.format) +
+                ": " + encoder.message + ".");
+}
+
+bool AudioFile::handOver() {
+    Encoder& encoder = *encoder_;
+    std::unique_lock lock(encoder.mutex);
+    encoder.drained.wait(lock, [&] { return encoder.failed || encoder.queue.size() < kQueued; });
+    if (encoder.failed) {
+        lock.unlock();
+        return coderFailed();
+    }
+    encoder.queue.push_back(std::move(encoder.batch));
+    lock.unlock();
+    encoder.wake.notify_one();
+    encoder.batch = {};
+    encoder.batch.reserve(kBatch);
     return true;
 }
 
 bool AudioFile::put(const short* samples, std::size_t count) {
-    const sf_count_t wanted = static_cast<sf_count_t>(count);
-    const bool whole = count == 0 || sf_write_short(encoder_->file, samples, wanted) == wanted;
-    if (encoder_->io.error != 0) return failWith(encoder_->io.error);
-    if (whole) return true;
-    return fail(std::string("libsndfile meldet beim Schreiben von ") + nameOf(encoder_->format) +
-                ": " + sf_strerror(encoder_->file) + ".");
+    std::vector<short>& batch = encoder_->batch;
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kBatch - batch.size());
+        batch.insert(batch.end(), samples, samples + piece);
+        samples += piece;
+        count -= piece;
+        if (batch.size() == kBatch && !handOver()) return false;
+    }
+    return true;
 }
 
 bool AudioFile::write(const short* samples, std::size_t count) {
@@ -344,6 +429,9 @@ bool AudioFile::write(const short* samples, std::size_t count) {
 bool AudioFile::finish() {
     if (!encoder_) return false;
     if (encoder_->resampler && !write(nullptr, 0)) return false;
+    if (!encoder_->batch.empty() && !handOver()) return false;
+    encoder_->endThread(false);
+    if (encoder_->failed) return coderFailed();
     SNDFILE* file = std::exchange(encoder_->file, nullptr);
     const int status = sf_close(file);
     if (encoder_->io.error != 0) return failWith(encoder_->io.error);

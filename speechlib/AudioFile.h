@@ -55,6 +55,8 @@ class AudioFile {
     bool fail(std::string problem);
     bool failWith(int error);
     bool put(const short* samples, std::size_t count);
+    bool handOver();
+    bool coderFailed();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;

@@ -37,7 +37,8 @@ target_link_libraries(speechlib_service_test PRIVATE vk_speechlib_core)
 
 # Speech into audio files with the real engine, read back by libsndfile.
 pkg_check_modules(TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-vokarion_test(speechlib_file_speech_test FileSpeechTest.cpp)
-target_link_libraries(speechlib_file_speech_test PRIVATE vk_speechlib_core PkgConfig::TEST_SNDFILE)
+vokarion_test(speechlib_file_speech_test FileSpeechTest.cpp SpeechFileTest.cpp)
+target_link_libraries(speechlib_file_speech_test PRIVATE
+    vk_speechlib_core vk_speech_api PkgConfig::TEST_SNDFILE)
 
 include(${CMAKE_CURRENT_LIST_DIR}/contract/contract.cmake)
