@@ -1,6 +1,7 @@
 #pragma once
 // Where the library's audio goes: the sound server or a WAV file. The engine
-// thread owns the output and calls every member but interrupt(). No member
+// thread owns the output and calls every member but interrupt(), pause() and
+// resume(). No member
 // waits on the device without bound: a waiting call also returns (false) as
 // soon as `cancelled` turns true after an interrupt().
 #include <chrono>
@@ -39,6 +40,11 @@ class AudioOutput {
     // Any thread, never blocking: wakes a begin() or write() that waits, so
     // that it looks at its `cancelled` again.
     virtual void interrupt() {}
+    // Any thread, never blocking: holds the output where it is, soon falling
+    // silent, until resume(), which goes on at the very sample where it was
+    // held. Meanwhile write() waits (see above); discard() drops what is held.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
 };
 
 }  // namespace vk::speechlib

@@ -29,9 +29,14 @@ constexpr auto kPoll = 50ms;
 // How long the stream stays open after its last sound: a further output soon
 // after starts without reconnecting, a quiet program holds no stream.
 constexpr auto kIdleGrace = 5s;
-// Samples per device call, and the queue ahead of the device thread.
-constexpr std::size_t kBlock = 1024;
+// Samples per device call, and the queue ahead of the device thread. A call
+// waits for room in the server's buffer: a short block lets a pause reach the
+// server soon.
+constexpr std::size_t kBlock = 256;
 constexpr int kQueueMs = 200;
+// Samples written last that a pause can take back: more than the server
+// holds (see SoundDevice.cpp).
+constexpr int kHistoryMs = 500;
 // Device threads alive at once, including those left behind on a frozen
 // server (each ends when the server answers or gives up its call).
 constexpr int kMostDeviceThreads = 4;
@@ -56,6 +61,10 @@ struct DeviceOutput::Line {
     bool close = false;                          // the owner lets go; nothing more is played
     bool finished = false;                       // the device thread has closed the device
     std::optional<Clock::time_point> busySince;  // the device thread sits in a device call
+    bool paused = false;
+    bool held = false;  // the device holds nothing more of a pause
+    Clock::time_point resumedAt;
+    std::vector<short> written;  // the latest samples written to the device, oldest first
 };
 
 std::unique_ptr<DeviceOutput> DeviceOutput::open(int sampleRate) {
@@ -93,6 +102,8 @@ bool DeviceOutput::connect(const Cancelled& cancelled) {
     }
     {
         std::lock_guard lock(lineMutex_);
+        std::lock_guard lineLock(line->mutex);
+        line->paused = paused_;
         line_ = line;
     }
     std::unique_lock lock(line->mutex);
@@ -193,8 +204,14 @@ void DeviceOutput::discard() {
 }
 
 std::optional<AudioOutput::Clock::time_point> DeviceOutput::idleUntil() const {
-    if (!line()) return std::nullopt;
-    return playedUntil_ + kIdleGrace;
+    const std::shared_ptr<Line> line = this->line();
+    if (!line) return std::nullopt;
+    std::lock_guard lock(line->mutex);
+    // Held samples keep the stream open; after a pause they play on for at
+    // most the queue and the server's buffer.
+    if (line->paused) return Clock::now() + kIdleGrace;
+    return std::max(playedUntil_, line->resumedAt + 2 * std::chrono::milliseconds(kHistoryMs)) +
+           kIdleGrace;
 }
 
 void DeviceOutput::release() { letGo(); }
@@ -204,6 +221,30 @@ void DeviceOutput::interrupt() {
     if (!line) return;
     std::lock_guard lock(line->mutex);
     line->toOwner.notify_all();
+}
+
+void DeviceOutput::pause() {
+    std::lock_guard outer(lineMutex_);
+    paused_ = true;
+    const std::shared_ptr<Line>& line = line_;
+    if (!line) return;
+    std::lock_guard lock(line->mutex);
+    if (line->paused) return;
+    line->paused = true;
+    line->held = false;
+    line->toDevice.notify_one();
+}
+
+void DeviceOutput::resume() {
+    std::lock_guard outer(lineMutex_);
+    paused_ = false;
+    const std::shared_ptr<Line>& line = line_;
+    if (!line) return;
+    std::lock_guard lock(line->mutex);
+    if (!line->paused) return;
+    line->paused = false;
+    line->resumedAt = Clock::now();
+    line->toDevice.notify_one();
 }
 
 void DeviceOutput::runDevice(const std::shared_ptr<Line>& line, int sampleRate) noexcept {
@@ -222,11 +263,31 @@ void DeviceOutput::runDevice(const std::shared_ptr<Line>& line, int sampleRate) 
     line->toOwner.notify_all();
     try {
         std::vector<short> block;
+        const std::size_t history = samplesFor(kHistoryMs, sampleRate);
         while (line->state == State::Open) {
-            line->toDevice.wait(lock,
-                                [&] { return line->close || line->flush || !line->queue.empty(); });
+            line->toDevice.wait(lock, [&] {
+                return line->close || line->flush || (line->paused && !line->held) ||
+                       (!line->paused && !line->queue.empty());
+            });
             if (line->close) break;
             const bool flush = std::exchange(line->flush, false);
+            if (flush) line->written.clear();
+            if (!flush && line->paused) {
+                // What the server drops goes back to the queue's front, to be
+                // played first on resuming.
+                line->held = true;
+                line->busySince = Clock::now();
+                lock.unlock();
+                const std::size_t dropped = device->hold();
+                lock.lock();
+                line->busySince.reset();
+                const std::size_t back = std::min(dropped, line->written.size());
+                const auto from = line->written.end() - static_cast<std::ptrdiff_t>(back);
+                line->queue.insert(line->queue.begin(), from, line->written.end());
+                line->written.erase(from, line->written.end());
+                line->toOwner.notify_all();
+                continue;
+            }
             if (!flush) {
                 const std::size_t n = std::min(line->queue.size(), kBlock);
                 block.assign(line->queue.begin(),
@@ -244,6 +305,13 @@ void DeviceOutput::runDevice(const std::shared_ptr<Line>& line, int sampleRate) 
                 written = device->write(block.data(), block.size());
             lock.lock();
             line->busySince.reset();
+            if (!flush) {
+                // A pause or a discard meanwhile may have cleared the record.
+                line->written.insert(line->written.end(), block.begin(), block.end());
+                if (line->written.size() > 2 * history)
+                    line->written.erase(line->written.begin(),
+                                        line->written.end() - static_cast<std::ptrdiff_t>(history));
+            }
             if (!written) line->state = State::Gone;
             line->toOwner.notify_all();
         }

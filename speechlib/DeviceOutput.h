@@ -3,7 +3,9 @@
 // device runs on a device thread of its own, fed through a short queue; the
 // engine thread waits only on that queue, with a bound. A server that stops
 // answering (frozen, not gone) holds up the device thread alone: it is left
-// behind, and ends by itself once the call it sits in returns.
+// behind, and ends by itself once the call it sits in returns. A pause stops
+// feeding the device and drops what the server has not yet handed to its sink
+// (see SoundDevice::hold()); those samples go back to the queue's front.
 #include <memory>
 #include <mutex>
 
@@ -24,6 +26,8 @@ class DeviceOutput : public AudioOutput {
     std::optional<Clock::time_point> idleUntil() const override;
     void release() override;
     void interrupt() override;
+    void pause() override;
+    void resume() override;
 
   private:
     struct Line;  // shared with the device thread, which may outlive us
@@ -36,8 +40,9 @@ class DeviceOutput : public AudioOutput {
     void letGo();
 
     const int sampleRate_;
-    mutable std::mutex lineMutex_;  // line_ between the engine thread and interrupt()
+    mutable std::mutex lineMutex_;  // line_ and paused_ between the threads
     std::shared_ptr<Line> line_;    // null while released
+    bool paused_ = false;           // also for a line connected meanwhile
     std::weak_ptr<Line> lastLine_;  // the one let go last
     // Estimated moment the last written sample has been played; a stream left
     // open that long plus a grace period costs nothing to close.

@@ -19,7 +19,7 @@ constexpr std::uint64_t kServerBufferUs = 150'000;
 
 class PulseDevice : public SoundDevice {
   public:
-    explicit PulseDevice(pa_simple* stream) : stream_(stream) {}
+    PulseDevice(pa_simple* stream, int sampleRate) : stream_(stream), sampleRate_(sampleRate) {}
     ~PulseDevice() override { pa_simple_free(stream_); }
 
     bool write(const short* samples, std::size_t count) override {
@@ -30,9 +30,23 @@ class PulseDevice : public SoundDevice {
         int error = 0;
         (void)pa_simple_flush(stream_, &error);
     }
+    // libpulse-simple cannot cork a stream. A flush drops what the server has
+    // not handed to its sink yet; the latency before and after it tells how
+    // much that was. What the sink has taken plays out: its own latency.
+    std::size_t hold() override {
+        constexpr auto kUnknown = static_cast<pa_usec_t>(-1);
+        int error = 0;
+        const pa_usec_t before = pa_simple_get_latency(stream_, &error);
+        if (before == kUnknown || pa_simple_flush(stream_, &error) != 0) return 0;
+        const pa_usec_t after = pa_simple_get_latency(stream_, &error);
+        if (after == kUnknown || after >= before) return 0;
+        return static_cast<std::size_t>(
+            ((before - after) * static_cast<std::uint64_t>(sampleRate_) + 500'000) / 1'000'000);
+    }
 
   private:
     pa_simple* const stream_;
+    const int sampleRate_;
 };
 
 class PcaudioDevice : public SoundDevice {
@@ -47,6 +61,8 @@ class PcaudioDevice : public SoundDevice {
         return audio_object_write(device_, samples, count * sizeof(short)) == 0;
     }
     void flush() override { (void)audio_object_flush(device_); }
+    // pcaudiolib tells nothing of its buffer: it plays out.
+    std::size_t hold() override { return 0; }
 
   private:
     audio_object* const device_;
@@ -67,7 +83,7 @@ std::unique_ptr<SoundDevice> openPulse(int sampleRate) {
     pa_simple* stream = pa_simple_new(nullptr, kApplication, PA_STREAM_PLAYBACK, nullptr,
                                       kDescription, &format, nullptr, &buffer, &error);
     if (!stream) return nullptr;
-    return std::make_unique<PulseDevice>(stream);
+    return std::make_unique<PulseDevice>(stream, sampleRate);
 }
 
 std::unique_ptr<SoundDevice> openOther(int sampleRate) {

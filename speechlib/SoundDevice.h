@@ -21,6 +21,11 @@ class SoundDevice {
     virtual bool write(const short* samples, std::size_t count) = 0;
     // Drops what the device still holds for playing.
     virtual void flush() = 0;
+    // Drops what the device holds beyond what it is playing right now, for a
+    // pause: returns how many of the samples written last it thus never plays,
+    // for them to be written again on resuming. A device that cannot tell
+    // drops nothing (0): what it holds plays out.
+    virtual std::size_t hold() = 0;
 };
 
 // Connects to the sound server, else opens ALSA or OSS; null when there is no

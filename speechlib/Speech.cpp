@@ -141,3 +141,20 @@ SPEECH_API std::int32_t GetSpeechError(char* buffer, std::int32_t size) {
             std::min<std::size_t>(problem.size(), std::numeric_limits<std::int32_t>::max()));
     });
 }
+
+// Before InitSpeech there is nothing to hold: refused, as every other call then.
+SPEECH_API std::int32_t PauseSpeech(void) {
+    return Guarded(kNotDone, [] {
+        if (!service) return kNotDone;
+        service->pause();
+        return 0;
+    });
+}
+
+SPEECH_API std::int32_t ResumeSpeech(void) {
+    return Guarded(kNotDone, [] {
+        if (!service) return kNotDone;
+        service->resume();
+        return 0;
+    });
+}

@@ -173,6 +173,24 @@ void SpeechService::runJob(EspeakEngine& engine, Job& job) {
     finishJob(job, result);
 }
 
+void SpeechService::pause() {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+    pausedFor_ = latest_.load();
+    // Under mutex_, so that the engine's resume for a newer request (see
+    // serve()) comes before it, never after.
+    std::lock_guard outputLock(outputMutex_);
+    if (output_) output_->pause();
+}
+
+void SpeechService::resume() {
+    std::lock_guard lock(mutex_);
+    if (!paused_) return;
+    paused_ = false;
+    std::lock_guard outputLock(outputMutex_);
+    if (output_) output_->resume();
+}
+
 bool SpeechService::superseded(const Request& request) const {
     return latest_.load(std::memory_order_relaxed) != request.number;
 }
@@ -242,9 +260,13 @@ void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
         const auto woken = [&] { return quit_ || latest_.load() != handledUpTo_; };
         if (const auto idle = output.idleUntil()) {
             if (!engineWake_.wait_until(lock, *idle, woken)) {
-                lock.unlock();
-                output.release();
-                lock.lock();
+                // A pause meanwhile keeps the stream.
+                const auto still = output.idleUntil();
+                if (still && *still <= AudioOutput::Clock::now()) {
+                    lock.unlock();
+                    output.release();
+                    lock.lock();
+                }
                 continue;
             }
         } else {
@@ -260,6 +282,11 @@ void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
         lock.lock();
         handledUpTo_ = number;
         handled_.notify_all();
+        if (paused_ && pausedFor_ < number) {
+            // Held output was dropped above; what comes now plays.
+            paused_ = false;
+            output.resume();
+        }
         if (job) {
             lock.unlock();
             if (job->number == number)

@@ -47,6 +47,11 @@ class SpeechService {
     // Ends what is spoken; returns when the output has fallen silent, or after
     // half a second at most.
     void stop();
+    // Holds the output where it is, also the end of a text that still plays,
+    // until resume() goes on at the very sample; returns at once. stop() and
+    // shutdown() act as ever meanwhile; a newer play() is not held.
+    void pause();
+    void resume();
     // Ends output and both threads; a job that runs ends first (see
     // runOnEngine).
     void shutdown();
@@ -97,6 +102,8 @@ class SpeechService {
     std::condition_variable jobDone_;
     bool quit_ = false;
     bool engineGone_ = false;  // the engine thread serves no more
+    bool paused_ = false;
+    std::uint64_t pausedFor_ = 0;  // the request paused; a newer one is not
 
     std::mutex outputMutex_;
     AudioOutput* output_ = nullptr;  // the engine's, for interruptOutput()

@@ -189,8 +189,19 @@ bool WavOutput::begin(const Cancelled& cancelled) {
     return setSizes() || fail("l\xE4sst sich nicht beschreiben.");
 }
 
-bool WavOutput::write(const short* samples, std::size_t count, const Cancelled& /*cancelled*/) {
+bool WavOutput::write(const short* samples, std::size_t count, const Cancelled& cancelled) {
     if (fd_ < 0) return false;
+    {
+        std::unique_lock lock(pauseMutex_);
+        if (paused_) {
+            // Held: the file shows all that was made up to here.
+            lock.unlock();
+            if (!flush()) return false;
+            lock.lock();
+        }
+        pauseChanged_.wait(lock, [&] { return !paused_ || cancelled(); });
+        if (paused_) return false;
+    }
     const std::uint64_t room = maxDataBytes_ - std::min(maxDataBytes_, dataBytes_ + batch_.size());
     const std::size_t bytes =
         static_cast<std::size_t>(std::min<std::uint64_t>(count * sizeof(short), room));
@@ -233,6 +244,22 @@ bool WavOutput::setSizes() {
     const std::string data = le32(dataBytes_);
     return writeAllAt(fd_, riff.data(), riff.size(), 4) &&
            writeAllAt(fd_, data.data(), data.size(), dataSizeAt_);
+}
+
+void WavOutput::interrupt() {
+    std::lock_guard lock(pauseMutex_);
+    pauseChanged_.notify_all();
+}
+
+void WavOutput::pause() {
+    std::lock_guard lock(pauseMutex_);
+    paused_ = true;
+}
+
+void WavOutput::resume() {
+    std::lock_guard lock(pauseMutex_);
+    paused_ = false;
+    pauseChanged_.notify_all();
 }
 
 void WavOutput::end(bool /*interrupted*/) {

@@ -6,9 +6,12 @@
 // through a symbolic link, a new one is created exclusively, and it is locked
 // while an output writes, so that two processes take turns. The header's
 // sizes are set after every batch of samples: a process killed while speaking
-// leaves a valid file.
+// leaves a valid file. While paused, write() waits: the file stops growing
+// and goes on with the next sample when resumed.
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,9 @@ class WavOutput : public AudioOutput {
     void discard() override {}
     std::optional<Clock::time_point> idleUntil() const override { return std::nullopt; }
     void release() override {}
+    void interrupt() override;
+    void pause() override;
+    void resume() override;
 
   private:
     enum class Lock { Wait, Try };
@@ -62,6 +68,10 @@ class WavOutput : public AudioOutput {
     bool firstWrite_ = false;  // of the running output
     std::string problem_;
     std::string reported_;  // the last problem told on standard error
+
+    std::mutex pauseMutex_;
+    std::condition_variable pauseChanged_;  // resumed or interrupted
+    bool paused_ = false;
 };
 
 }  // namespace vk::speechlib

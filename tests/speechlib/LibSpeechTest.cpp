@@ -4,7 +4,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +37,8 @@ struct SpeechApi {
     std::int32_t (*StopSpeech)() = nullptr;
     std::int32_t (*DeInitSpeech)() = nullptr;
     std::int32_t (*GetSpeechError)(char*, std::int32_t) = nullptr;
+    std::int32_t (*PauseSpeech)() = nullptr;
+    std::int32_t (*ResumeSpeech)() = nullptr;
 };
 
 const SpeechApi* loadApi() {
@@ -47,6 +53,8 @@ const SpeechApi* loadApi() {
         loaded.DeInitSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "DeInitSpeech"));
         loaded.GetSpeechError = reinterpret_cast<std::int32_t (*)(char*, std::int32_t)>(
             dlsym(library, "GetSpeechError"));
+        loaded.PauseSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "PauseSpeech"));
+        loaded.ResumeSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "ResumeSpeech"));
         return &loaded;
     }();
     return api;
@@ -416,6 +424,208 @@ TEST_F(LibSpeech, PlaysThroughTheSoundServer) {
     EXPECT_EQ(api_->StopSpeech(), 0);
 
     EXPECT_GT(vk::speechlib::test::peak(recorded), 3000) << recorded.size() << " samples recorded";
+}
+
+// --- Pause and resume ------------------------------------------------------
+
+// True when the file keeps its size for `span`, once a write under way has
+// had time to end: the output is held.
+bool holdsStill(const fs::path& file, std::chrono::milliseconds span) {
+    std::this_thread::sleep_for(50ms);
+    const std::uintmax_t before = sizeOf(file);
+    std::this_thread::sleep_for(span);
+    return sizeOf(file) == before;
+}
+
+// espeak-ng draws on the process's rand(): the same text gives the same
+// samples only from the same state of it. Each capture runs in a child forked
+// from this same point; its exit status tells how it went.
+constexpr int kChildFailed = 1;
+constexpr int kChildNeverHeld = 2;
+template <class Body>
+int inChild(Body&& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Paused again and again deep into a long text, the capture goes on where it
+// was held: sample for sample what the same text gives unpaused.
+TEST_F(LibSpeech, PauseAndResumeKeepEverySampleOfTheCapture) {
+    const std::string text = longText(200);
+    const fs::path unpausedFile = folder_ / "unpaused.wav";
+    const auto speak = [&](const fs::path& file, bool pausing) {
+        useWav(file);
+        if (init() == 0 || play(text) != 0) return kChildFailed;
+        int held = 0;
+        if (pausing) {
+            for (const std::uintmax_t bytes :
+                 {std::uintmax_t{44}, std::uintmax_t{1} << 20, std::uintmax_t{4} << 20}) {
+                if (!waitForSize(file, bytes)) return kChildFailed;
+                if (api_->PauseSpeech() != 0 || api_->PauseSpeech() != 0) return kChildFailed;
+                if (holdsStill(file, 200ms)) ++held;
+                if (api_->ResumeSpeech() != 0) return kChildFailed;
+            }
+        }
+        waitForEnd(file, 0);
+        api_->DeInitSpeech();
+        return pausing && held == 0 ? kChildNeverHeld : 0;
+    };
+    ASSERT_EQ(inChild([&] { return speak(unpausedFile, false); }), 0);
+    ASSERT_EQ(inChild([&] { return speak(wav_, true); }), 0)
+        << "2: the text was spoken before a pause could hold it";
+
+    const WavContents unpaused = readWav(unpausedFile);
+    const WavContents paused = readWav(wav_);
+    ASSERT_TRUE(unpaused.valid());
+    ASSERT_TRUE(paused.valid());
+    EXPECT_GT(unpaused.samples.size(), std::size_t{4} << 20);
+    ASSERT_EQ(paused.samples.size(), unpaused.samples.size());
+    EXPECT_TRUE(paused.samples == unpaused.samples);
+}
+
+TEST_F(LibSpeech, PauseAndResumeWithNothingToHold) {
+    ASSERT_NE(api_->PauseSpeech, nullptr);
+    ASSERT_NE(api_->ResumeSpeech, nullptr);
+    // Not initialised: refused without harm.
+    EXPECT_NE(api_->PauseSpeech(), 0);
+    EXPECT_NE(api_->ResumeSpeech(), 0);
+
+    ASSERT_NE(init(), 0);
+    EXPECT_EQ(api_->ResumeSpeech(), 0);  // nothing paused
+    EXPECT_EQ(api_->PauseSpeech(), 0);   // nothing spoken
+    // The next text is not held by that pause.
+    ASSERT_EQ(play(kShort), 0);
+    EXPECT_GT(waitForEnd(wav_, 0).samples.size(), 0u);
+    EXPECT_EQ(api_->ResumeSpeech(), 0);
+    EXPECT_EQ(api_->ResumeSpeech(), 0);
+    api_->DeInitSpeech();
+    EXPECT_NE(api_->PauseSpeech(), 0);
+}
+
+// StopSpeech, DeInitSpeech and PlaySpeech act on a held text as on a spoken
+// one, and what follows is not held.
+TEST_F(LibSpeech, StopDeInitAndPlayWhilePaused) {
+    const double shortAlone = secondsAlone(kShort);
+    ASSERT_GT(shortAlone, 0.2);
+
+    for (const std::string action : {"stop", "deinit", "play"}) {
+        SCOPED_TRACE(action);
+        fs::remove(wav_);
+        ASSERT_NE(init(), 0);
+        ASSERT_EQ(play(longText(2000)), 0);
+        ASSERT_TRUE(waitForSize(wav_, 44));
+        ASSERT_EQ(api_->PauseSpeech(), 0);
+        ASSERT_TRUE(holdsStill(wav_, 100ms));
+        const WavContents held = readWav(wav_);
+        ASSERT_TRUE(held.valid());
+        if (action == "stop") {
+            EXPECT_EQ(api_->StopSpeech(), 0);
+            // Nothing of the stopped text comes back.
+            EXPECT_EQ(api_->ResumeSpeech(), 0);
+            EXPECT_TRUE(holdsStill(wav_, 200ms));
+        } else if (action == "deinit") {
+            EXPECT_EQ(api_->DeInitSpeech(), 0);
+            EXPECT_TRUE(holdsStill(wav_, 200ms));
+            ASSERT_NE(init(), 0);
+        }
+        EXPECT_EQ(sizeOf(wav_), held.fileSize);
+        // A new text is spoken whole, not held, and the long one is over.
+        ASSERT_EQ(play(kShort), 0);
+        const WavContents after = waitForEnd(wav_, held.samples.size());
+        ASSERT_TRUE(after.valid());
+        EXPECT_NEAR(after.seconds() - held.seconds(), shortAlone, shortAlone * 0.1);
+        api_->DeInitSpeech();
+    }
+}
+
+// On the sound server: how soon the monitor falls silent after PauseSpeech
+// (printed: when the last sound before the silence reaches a recorder of the
+// monitor, which adds its own delay), that it stays silent while paused, and
+// that the sound comes back on ResumeSpeech. The bounds are for sanity only.
+TEST_F(LibSpeech, PauseFallsSilentOnTheSoundServer) {
+    if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
+    using Clock = std::chrono::steady_clock;
+    unsetenv("VOKARION_SPEECH_WAV");
+    setenv("VOKARION_SPEECH_RATE", "200", 1);
+    ASSERT_NE(init(), 0);
+
+    FILE* recorder = popen(
+        "timeout 10 parec --raw --format=s16le --rate=22050 --channels=1 --latency-msec=10 "
+        "-d @DEFAULT_MONITOR@ 2>/dev/null",
+        "r");
+    ASSERT_NE(recorder, nullptr);
+    // Every block of the recording with the moment it arrived.
+    std::vector<std::int16_t> recorded;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
+    std::mutex recordMutex;
+    std::thread reader([&] {
+        std::int16_t block[128];
+        for (std::size_t n; (n = fread(block, sizeof block[0], std::size(block), recorder)) > 0;) {
+            const auto now = Clock::now();
+            std::lock_guard lock(recordMutex);
+            recorded.insert(recorded.end(), block, block + n);
+            arrivals.emplace_back(recorded.size(), now);
+        }
+    });
+    const auto arrivedSamples = [&] {
+        std::lock_guard lock(recordMutex);
+        return recorded.size();
+    };
+    // The recorder takes a while to start.
+    const auto deadline = Clock::now() + 5s;
+    while (arrivedSamples() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_GT(arrivedSamples(), 0u);
+
+    ASSERT_EQ(play(longText(100)), 0);
+    std::this_thread::sleep_for(1500ms);
+    const auto pausedAt = Clock::now();
+    ASSERT_EQ(api_->PauseSpeech(), 0);
+    std::this_thread::sleep_for(1500ms);
+    const auto resumedAt = Clock::now();
+    ASSERT_EQ(api_->ResumeSpeech(), 0);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(api_->StopSpeech(), 0);
+    std::this_thread::sleep_for(300ms);
+    pclose(recorder);
+    reader.join();
+
+    std::lock_guard lock(recordMutex);
+    const auto arrived = [&](std::size_t sample) {
+        const auto it = std::upper_bound(arrivals.begin(), arrivals.end(), sample,
+                                         [](std::size_t s, const auto& a) { return s < a.first; });
+        return it == arrivals.end() ? Clock::time_point::max() : it->second;
+    };
+    // The pause is the longest silence; null sinks give true zeros.
+    std::size_t lastSound = 0, gap = 0, silenceFrom = 0, silenceTo = 0;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        if (std::abs(int{recorded[i]}) < 64) continue;
+        if (lastSound && i - lastSound > gap) {
+            gap = i - lastSound;
+            silenceFrom = lastSound;
+            silenceTo = i;
+        }
+        lastSound = i;
+    }
+    ASSERT_GT(silenceFrom, 0u) << "nothing was heard";
+    const double gapMs = gap * 1000.0 / 22050;
+    const double silentMs =
+        std::chrono::duration<double, std::milli>(arrived(silenceFrom) - pausedAt).count();
+    const double soundMs =
+        std::chrono::duration<double, std::milli>(arrived(silenceTo) - resumedAt).count();
+    std::printf(
+        "[ pause    ] silent on the monitor %.1f ms after PauseSpeech, sound again %.1f ms "
+        "after ResumeSpeech; the silence lasted %.1f ms of %.1f\n",
+        silentMs, soundMs, gapMs,
+        std::chrono::duration<double, std::milli>(resumedAt - pausedAt).count());
+    EXPECT_GT(gapMs, 1000.0);
+    EXPECT_LT(silentMs, 500.0);
+    EXPECT_GT(silentMs, -50.0);
+    EXPECT_LT(soundMs, 500.0);
 }
 
 }  // namespace
