@@ -18,10 +18,12 @@
 //   speechlib/   libSpeech.so, our default speech library (espeak-ng inside); its German
 //                normaliser in normalizer/, one unit per kind of form
 #include "app/Program.h"
+#include "app/WarmUp.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "speech/SpeechLibrary.h"
 
 int main(int argc, char** argv) {
+    const vk::app::WarmUp warmUp(vk::speech::kSpeechLibraryName);
     vk::toolkit::QtToolkit toolkit(argc, argv);
     return vk::app::RunVokarion(toolkit, vk::speech::kSpeechLibraryName);
 }
