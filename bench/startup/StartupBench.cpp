@@ -8,7 +8,10 @@
 //       the program itself is not changed. A second Vokarion run speaks into
 //       a WAV file (VOKARION_SPEECH_WAV) to time the first samples made.
 // Medians with the fastest and slowest run beside them, in milliseconds.
-//   scripts/with-test-services.sh build/bench/bench_startup [runs]
+//   scripts/with-test-services.sh build/bench/bench_startup [runs [vokarion...]]
+// Programs named after the count (other builds of Vokarion) are each started
+// in turn within every run and shown side by side; BENCH_STARTUP_DUMP=1 prints
+// each one's stamps of the first run.
 #include <fcntl.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -18,6 +21,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -147,6 +152,15 @@ std::optional<long long> first(const Stamps& stamps, const std::string& name) {
     return best;
 }
 
+// The latest of a stamp: the program's own dlopen comes after any that a
+// thread of its own made ahead of it.
+std::optional<long long> last(const Stamps& stamps, const std::string& name) {
+    std::optional<long long> best;
+    for (auto [it, end] = stamps.equal_range(name); it != end; ++it)
+        if (!best || it->second.first > *best) best = it->second.first;
+    return best;
+}
+
 // Starts `program` with the shim preloaded and `extra` in its environment;
 // ends it once `done` says so (or after the time limit), then reads its stamps.
 template <class Done>
@@ -198,7 +212,7 @@ Launch launch(const std::string& program, const std::string& shim, const fs::pat
 
 struct Row {
     std::string name;
-    std::vector<double> ms;
+    std::vector<std::vector<double>> ms;  // a column each: the anchor's, each program's
 };
 
 double median(std::vector<double> v) {
@@ -208,128 +222,182 @@ double median(std::vector<double> v) {
 }
 
 void print(const Row& row) {
-    if (row.ms.empty()) {
-        std::printf("  %-58s %8s\n", row.name.c_str(), "-");
-        return;
+    std::printf("  %-52s", row.name.c_str());
+    for (const auto& column : row.ms) {
+        if (column.empty()) {
+            std::printf(" %24s", "-");
+            continue;
+        }
+        const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%.1f (%.1f..%.1f)", median(column), *lo, *hi);
+        std::printf(" %24s", cell);
     }
-    const auto [lo, hi] = std::minmax_element(row.ms.begin(), row.ms.end());
-    std::printf("  %-58s %8.1f   (%.1f .. %.1f)\n", row.name.c_str(), median(row.ms), *lo, *hi);
+    std::printf("\n");
 }
 
-// Adds b - a (ms) to the row when both stamps are there.
-void span(Row& row, std::optional<long long> a, std::optional<long long> b) {
-    if (a && b) row.ms.push_back(static_cast<double>(*b - *a) / 1e6);
+// Adds b - a (ms) to the column when both stamps are there.
+void span(std::vector<double>& column, std::optional<long long> a, std::optional<long long> b) {
+    if (a && b) column.push_back(static_cast<double>(*b - *a) / 1e6);
+}
+
+// Where the first sound is in a 16-bit mono WAV file: the silence that
+// leads the welcome text, in ms of audio.
+std::optional<double> leadingSilence(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 44) return std::nullopt;
+    std::uint32_t rate = 0;
+    std::memcpy(&rate, bytes.data() + 24, 4);
+    if (rate == 0) return std::nullopt;
+    for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        if (std::abs(static_cast<int>(sample)) >= 100)
+            return static_cast<double>((at - 44) / 2) * 1000.0 / rate;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    const std::string vokarion = BENCH_VOKARION, bare = BENCH_BARE, shim = BENCH_SHIM;
+    // This build's program, or the builds named after the count, side by side.
+    std::vector<std::string> programs;
+    for (int i = 2; i < argc; ++i) programs.emplace_back(argv[i]);
+    if (programs.empty()) programs.emplace_back(BENCH_VOKARION);
+    const std::string bare = BENCH_BARE, shim = BENCH_SHIM;
     const fs::path work = fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid()));
     fs::create_directories(work / "home");
     Monitor monitor;
     if (!monitor.start()) return 2;
 
-    Row bareFrame{"(a) bare Qt window: launch -> first frame", {}};
-    Row bareMain{"    launch -> main", {}};
-    Row bareApp{"    QApplication constructed", {}};
-    Row audio{"(b) Vokarion: launch -> first audio on the monitor", {}};
-    Row frame{"    Vokarion: launch -> first frame", {}};
-    Row ratio{"    ratio (b) / (a), per run", {}};
-    std::vector<Row> steps = {
-        {"(c) launch -> main (loader, Qt's libraries)", {}},
-        {"    toolkit init (main -> first picture)", {}},
-        {"      of it: QApplication constructed", {}},
-        {"    pictures decoded (first picture -> dlopen)", {}},
-        {"    library open (dlopen libSpeech.so)", {}},
-        {"    window built and shown (dlopen -> InitSpeech)", {}},
-        {"    InitSpeech, whole", {}},
-        {"      espeak-ng data load (-> voice file opened)", {}},
-        {"      voice select (-> sound server stream asked)", {}},
-        {"      sound server connect (pa_simple_new)", {}},
-        {"      rest (stream open -> InitSpeech returns)", {}},
-        {"    PlaySpeech call", {}},
-        {"    PlaySpeech -> first block handed to the server", {}},
-        {"    first block written (pa_simple_write)", {}},
-        {"    written -> first audio on the monitor", {}},
-        {"    WAV run: PlaySpeech -> first samples made", {}},
-        {"    launch -> InitSpeech returns", {}},
-    };
-    Row espeakAlone{"espeak-ng alone, the welcome text into a file (whole run)", {}};
+    const std::size_t columns = programs.size() + 1;
+    auto row = [&](const char* name) { return Row{name, std::vector<std::vector<double>>(columns)}; };
+    // Column 0 is the bare window's; a program's rows fill columns 1...
+    Row launchToMain = row("launch -> main (the loader, Qt's libraries)");
+    Row qapp = row("QApplication constructed");
+    Row shown = row("launch -> first frame sent to the X server");
+    Row audio = row("launch -> first audio on the monitor (b)");
+    Row ratio = row("(b) / bare window's first frame, per run");
+    std::vector<Row> steps;
+    for (const char* name : {
+             "toolkit init (main -> first picture)",
+             "pictures decoded (first picture -> dlopen)",
+             "library open (dlopen libSpeech.so)",
+             "window built and shown (dlopen -> InitSpeech)",
+             "InitSpeech, whole",
+             "  espeak-ng data load (-> voice file opened)",
+             "  voice select (-> sound server stream asked)",
+             "  sound server connect (pa_simple_new)",
+             "  rest (stream open -> InitSpeech returns)",
+             "PlaySpeech call",
+             "PlaySpeech -> first block handed to the server",
+             "first block written (pa_simple_write)",
+             "written -> first audio on the monitor",
+             "WAV run: PlaySpeech -> first samples made",
+             "WAV run: silence leading the text (ms of audio)",
+             "launch -> InitSpeech returns",
+         })
+        steps.push_back(row(name));
+    Row espeakAlone = row("espeak-ng alone, the text into a file (whole run)");
 
     const std::vector<std::string> home = {"HOME=" + (work / "home").string()};
-    std::vector<std::string> wav = home;
+    // One start unmeasured: the sound server's first stream and the file
+    // caches' first reads take far longer than any later one.
+    for (const std::string& vokarion : programs) {
+        monitor.waitForSilence(std::chrono::milliseconds(150));
+        monitor.arm();
+        launch(vokarion, shim, work, home, [&] { return monitor.heard() != 0; }, false);
+    }
+    launch(bare, shim, work, {}, [] { return false; }, true);
     for (int i = 0; i < runs; ++i) {
         // (a)
         Launch a = launch(bare, shim, work, {}, [] { return false; }, true);
+        std::optional<double> bareFrame;
         if (auto f = first(a.stamps, "frame_first")) {
-            bareFrame.ms.push_back(static_cast<double>(*f - a.start) / 1e6);
-            span(bareMain, a.start, first(a.stamps, "main"));
-            span(bareApp, first(a.stamps, "qapp_begin"), first(a.stamps, "qapp_end"));
+            bareFrame = static_cast<double>(*f - a.start) / 1e6;
+            shown.ms[0].push_back(*bareFrame);
+            span(launchToMain.ms[0], a.start, first(a.stamps, "main"));
+            span(qapp.ms[0], first(a.stamps, "qapp_begin"), first(a.stamps, "qapp_end"));
         }
-        // (b), (c)
-        monitor.waitForSilence(std::chrono::milliseconds(150));
-        monitor.arm();
-        Launch b = launch(vokarion, shim, work, home, [&] { return monitor.heard() != 0; }, false);
-        const Stamps& s = b.stamps;
-        if (b.ok) {
-            const double heard = static_cast<double>(monitor.heard() - b.start) / 1e6;
-            audio.ms.push_back(heard);
-            if (!bareFrame.ms.empty()) ratio.ms.push_back(heard / bareFrame.ms.back());
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const std::string& vokarion = programs[p];
+            const std::size_t c = p + 1;
+            // (b), (c)
+            monitor.waitForSilence(std::chrono::milliseconds(150));
+            monitor.arm();
+            Launch b =
+                launch(vokarion, shim, work, home, [&] { return monitor.heard() != 0; }, false);
+            const Stamps& s = b.stamps;
+            if (b.ok) {
+                const double heard = static_cast<double>(monitor.heard() - b.start) / 1e6;
+                audio.ms[c].push_back(heard);
+                if (bareFrame) ratio.ms[c].push_back(heard / *bareFrame);
+            }
+            span(shown.ms[c], b.start, first(s, "frame_first"));
+            span(launchToMain.ms[c], b.start, first(s, "main"));
+            span(qapp.ms[c], first(s, "qapp_begin"), first(s, "qapp_end"));
+            std::optional<long long> voiceFile;
+            for (auto [it, end] = s.equal_range("espeak_open"); it != end; ++it)
+                if (it->second.second == "de" ||
+                    it->second.second.find("voices") != std::string::npos)
+                    if (!voiceFile || it->second.first < *voiceFile) voiceFile = it->second.first;
+            span(steps[0].ms[c], first(s, "main"), first(s, "png_first"));
+            span(steps[1].ms[c], first(s, "png_first"), last(s, "dlopen_begin"));
+            span(steps[2].ms[c], last(s, "dlopen_begin"), last(s, "dlopen_end"));
+            span(steps[3].ms[c], last(s, "dlopen_end"), first(s, "init_begin"));
+            span(steps[4].ms[c], first(s, "init_begin"), first(s, "init_end"));
+            span(steps[5].ms[c], first(s, "init_begin"), voiceFile);
+            span(steps[6].ms[c], voiceFile, first(s, "pa_new_begin"));
+            span(steps[7].ms[c], first(s, "pa_new_begin"), first(s, "pa_new_end"));
+            span(steps[8].ms[c], first(s, "pa_new_end"), first(s, "init_end"));
+            span(steps[9].ms[c], first(s, "play_begin"), first(s, "play_end"));
+            span(steps[10].ms[c], first(s, "play_begin"), first(s, "pa_write_begin"));
+            span(steps[11].ms[c], first(s, "pa_write_begin"), first(s, "pa_write_end"));
+            if (b.ok) span(steps[12].ms[c], first(s, "pa_write_end"), monitor.heard());
+            span(steps[15].ms[c], b.start, first(s, "init_end"));
+            if (i == 0 && std::getenv("BENCH_STARTUP_DUMP")) {
+                std::printf("%s, first run's stamps (ms from launch):\n", vokarion.c_str());
+                for (const auto& [name, v] : s)
+                    std::printf("%9.3f %s %s\n", static_cast<double>(v.first - b.start) / 1e6,
+                                name.c_str(), v.second.c_str());
+            }
+            // The library's own part, into a file.
+            const fs::path file = work / "welcome.wav";
+            fs::remove(file);
+            std::vector<std::string> toFile = home;
+            toFile.push_back("VOKARION_SPEECH_WAV=" + file.string());
+            Launch w = launch(
+                vokarion, shim, work, toFile,
+                [&] { return first(readStamps(work / "trace.txt"), "wav_write").has_value(); },
+                false);
+            span(steps[13].ms[c], first(w.stamps, "play_begin"), first(w.stamps, "wav_write"));
+            if (auto lead = leadingSilence(file)) steps[14].ms[c].push_back(*lead);
         }
-        span(frame, b.start, first(s, "frame_first"));
-        std::optional<long long> voiceFile;
-        for (auto [it, end] = s.equal_range("espeak_open"); it != end; ++it)
-            if (it->second.second == "de" || it->second.second.find("voices") != std::string::npos)
-                if (!voiceFile || it->second.first < *voiceFile) voiceFile = it->second.first;
-        span(steps[0], b.start, first(s, "main"));
-        span(steps[1], first(s, "main"), first(s, "png_first"));
-        span(steps[2], first(s, "qapp_begin"), first(s, "qapp_end"));
-        span(steps[3], first(s, "png_first"), first(s, "dlopen_begin"));
-        span(steps[4], first(s, "dlopen_begin"), first(s, "dlopen_end"));
-        span(steps[5], first(s, "dlopen_end"), first(s, "init_begin"));
-        span(steps[6], first(s, "init_begin"), first(s, "init_end"));
-        span(steps[7], first(s, "init_begin"), voiceFile);
-        span(steps[8], voiceFile, first(s, "pa_new_begin"));
-        span(steps[9], first(s, "pa_new_begin"), first(s, "pa_new_end"));
-        span(steps[10], first(s, "pa_new_end"), first(s, "init_end"));
-        span(steps[11], first(s, "play_begin"), first(s, "play_end"));
-        span(steps[12], first(s, "play_begin"), first(s, "pa_write_begin"));
-        span(steps[13], first(s, "pa_write_begin"), first(s, "pa_write_end"));
-        if (b.ok) span(steps[14], first(s, "pa_write_end"), monitor.heard());
-        span(steps[16], b.start, first(s, "init_end"));
-        if (i == 0 && std::getenv("BENCH_STARTUP_DUMP")) {
-            for (const auto& [name, v] : s)
-                std::printf("%9.3f %s %s\n", static_cast<double>(v.first - b.start) / 1e6,
-                            name.c_str(), v.second.c_str());
-        }
-        // The library's own part, into a file.
-        const fs::path file = work / "welcome.wav";
-        fs::remove(file);
-        std::vector<std::string> toFile = home;
-        toFile.push_back("VOKARION_SPEECH_WAV=" + file.string());
-        Launch w = launch(
-            vokarion, shim, work, toFile,
-            [&] { return first(readStamps(work / "trace.txt"), "wav_write").has_value(); }, false);
-        span(steps[15], first(w.stamps, "play_begin"), first(w.stamps, "wav_write"));
         // espeak-ng on its own
         const double alone = vk::bench::timeCommand(
             {"espeak-ng", "-v", "de", "-w", (work / "alone.wav").string(),
              "Willkommen in Vokarion 1.6."});
-        if (alone >= 0) espeakAlone.ms.push_back(alone);
+        if (alone >= 0) espeakAlone.ms[0].push_back(alone);
     }
 
-    std::printf("Start-up, %d runs: median (fastest .. slowest), ms from launch\n", runs);
-    print(bareFrame);
-    print(bareMain);
-    print(bareApp);
-    print(audio);
-    print(frame);
-    print(ratio);
+    std::printf("Start-up, %d runs: median (fastest..slowest), ms\n", runs);
+    std::printf("  %-52s %24s", "", "bare Qt window (a)");
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        const std::string label = programs.size() == 1 ? std::string("Vokarion")
+                                                        : "Vokarion #" + std::to_string(p + 1);
+        std::printf(" %24s", label.c_str());
+    }
+    std::printf("\n");
+    for (const Row* r : {&launchToMain, &qapp, &shown, &audio, &ratio}) print(*r);
+    std::printf("  Vokarion's steps (c):\n");
     for (const Row& r : steps) print(r);
     print(espeakAlone);
+    for (std::size_t p = 0; p < programs.size() && programs.size() > 1; ++p)
+        std::printf("  Vokarion #%zu: %s\n", p + 1, programs[p].c_str());
     std::error_code ignored;
     fs::remove_all(work, ignored);
-    return audio.ms.empty() ? 1 : 0;
+    return audio.ms[1].empty() ? 1 : 0;
 }

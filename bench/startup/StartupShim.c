@@ -68,11 +68,32 @@ static void* nextIn(const char* library, const char* name) {
     return found;
 }
 
+// The real functions, looked up once before main: a lookup at the first call
+// would take the loader's lock, and wait behind a library that a thread of
+// the program is loading, which the program itself would not.
+#define AHEAD 12
+static void* ahead[AHEAD];
+static void lookUpAhead(void) {
+    ahead[0] = next("_ZN12QApplicationC1ERiPPci");
+    ahead[1] = next("png_create_read_struct");
+    ahead[2] = next("dlopen");
+    ahead[3] = next("fopen");
+    ahead[4] = next("fopen64");
+    ahead[5] = nextIn("libpulse-simple.so.0", "pa_simple_new");
+    ahead[6] = nextIn("libpulse-simple.so.0", "pa_simple_write");
+    ahead[7] = next("pwrite");
+    ahead[8] = next("pwrite64");
+    ahead[9] = nextIn("libxcb.so.1", "xcb_map_window");
+    ahead[10] = nextIn("libxcb-shm.so.0", "xcb_shm_put_image");
+    ahead[11] = nextIn("libxcb.so.1", "xcb_put_image");
+}
+
 __attribute__((constructor)) static void startTrace(void) {
     shimFindDlsym();
     const char* path = getenv("BENCH_STARTUP_TRACE");
     if (path && *path)
         traceFd = (int)syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    lookUpAhead();
     stamp("preload", NULL);
 }
 
@@ -99,6 +120,7 @@ int __libc_start_main(MainFn main, int argc, char** argv, void (*init)(void), vo
 void _ZN12QApplicationC1ERiPPci(void* self, int* argc, char** argv, int flags) {
     typedef void (*Ctor)(void*, int*, char**, int);
     static Ctor real;
+    if (!real) real = (Ctor)ahead[0];
     if (!real) real = (Ctor)next("_ZN12QApplicationC1ERiPPci");
     stamp("qapp_begin", NULL);
     real(self, argc, argv, flags);
@@ -111,6 +133,7 @@ void* png_create_read_struct(const char* version, void* error, void* onError, vo
     typedef void* (*Fn)(const char*, void*, void*, void*);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[1];
     if (!real) real = (Fn)next("png_create_read_struct");
     if (once(&first)) stamp("png_first", NULL);
     return real(version, error, onError, onWarning);
@@ -142,6 +165,7 @@ static int tracedPlay(const char* text, int length) {
 void* dlopen(const char* file, int mode) {
     typedef void* (*Fn)(const char*, int);
     static Fn real;
+    if (!real) real = (Fn)ahead[2];
     if (!real) real = (Fn)next("dlopen");
     const int ours = file && strstr(file, "libSpeech");
     if (ours) stamp("dlopen_begin", file);
@@ -202,6 +226,7 @@ static void openStamp(const char* path) {
 FILE* fopen(const char* path, const char* mode) {
     typedef FILE* (*Fn)(const char*, const char*);
     static Fn real;
+    if (!real) real = (Fn)ahead[3];
     if (!real) real = (Fn)next("fopen");
     openStamp(path);
     return real(path, mode);
@@ -210,6 +235,7 @@ FILE* fopen(const char* path, const char* mode) {
 FILE* fopen64(const char* path, const char* mode) {
     typedef FILE* (*Fn)(const char*, const char*);
     static Fn real;
+    if (!real) real = (Fn)ahead[4];
     if (!real) real = (Fn)next("fopen64");
     openStamp(path);
     return real(path, mode);
@@ -223,6 +249,7 @@ void* pa_simple_new(const char* server, const char* name, int dir, const char* d
     typedef void* (*Fn)(const char*, const char*, int, const char*, const char*, const void*,
                         const void*, const void*, int*);
     static Fn real;
+    if (!real) real = (Fn)ahead[5];
     if (!real) real = (Fn)nextIn("libpulse-simple.so.0", "pa_simple_new");
     stamp("pa_new_begin", NULL);
     void* s = real(server, name, dir, dev, stream, spec, map, attr, error);
@@ -234,6 +261,7 @@ int pa_simple_write(void* s, const void* data, size_t bytes, int* error) {
     typedef int (*Fn)(void*, const void*, size_t, int*);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[6];
     if (!real) real = (Fn)nextIn("libpulse-simple.so.0", "pa_simple_write");
     const int isFirst = once(&first);
     if (isFirst) stamp("pa_write_begin", NULL);
@@ -247,6 +275,7 @@ ssize_t pwrite(int fd, const void* data, size_t bytes, off_t at) {
     typedef ssize_t (*Fn)(int, const void*, size_t, off_t);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[7];
     if (!real) real = (Fn)next("pwrite");
     if (atomic_load(&playing) && at >= 44 && once(&first)) stamp("wav_write", NULL);
     return real(fd, data, bytes, at);
@@ -255,6 +284,7 @@ ssize_t pwrite64(int fd, const void* data, size_t bytes, off_t at) {
     typedef ssize_t (*Fn)(int, const void*, size_t, off_t);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[8];
     if (!real) real = (Fn)next("pwrite64");
     if (atomic_load(&playing) && at >= 44 && once(&first)) stamp("wav_write", NULL);
     return real(fd, data, bytes, at);
@@ -270,6 +300,7 @@ Cookie xcb_map_window(void* c, unsigned int window) {
     typedef Cookie (*Fn)(void*, unsigned int);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[9];
     if (!real) real = (Fn)nextIn("libxcb.so.1", "xcb_map_window");
     if (once(&first)) stamp("map_first", NULL);
     return real(c, window);
@@ -286,6 +317,7 @@ Cookie xcb_shm_put_image(void* c, unsigned int drawable, unsigned int gc, unsign
                          unsigned int);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[10];
     if (!real) real = (Fn)nextIn("libxcb-shm.so.0", "xcb_shm_put_image");
     if (once(&first)) stamp("frame_first", "shm");
     return real(c, drawable, gc, tw, th, sx, sy, sw, sh, dx, dy, depth, format, sendEvent, shmseg,
@@ -300,6 +332,7 @@ Cookie xcb_put_image(void* c, unsigned char format, unsigned int drawable, unsig
                          const unsigned char*);
     static Fn real;
     static atomic_int first;
+    if (!real) real = (Fn)ahead[11];
     if (!real) real = (Fn)nextIn("libxcb.so.1", "xcb_put_image");
     if (once(&first)) stamp("frame_first", "put");
     return real(c, format, drawable, gc, w, h, x, y, pad, depth, length, data);
