@@ -42,3 +42,11 @@ target_link_libraries(speechlib_file_speech_test PRIVATE
     vk_speechlib_core vk_speech_api PkgConfig::TEST_SNDFILE)
 
 include(${CMAKE_CURRENT_LIST_DIR}/contract/contract.cmake)
+
+# SpeakToFile of the built library, through dlopen; skipped while it exports none.
+vokarion_test(speechlib_library_file_test LibSpeechFileTest.cpp)
+target_compile_definitions(speechlib_library_file_test PRIVATE
+    SPEECH_LIBRARY_PATH="$<TARGET_FILE:Speech>")
+target_link_libraries(speechlib_library_file_test PRIVATE
+    vk_speech_api PkgConfig::TEST_SNDFILE ${CMAKE_DL_LIBS})
+add_dependencies(speechlib_library_file_test Speech)
