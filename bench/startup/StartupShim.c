@@ -139,6 +139,14 @@ void* png_create_read_struct(const char* version, void* error, void* onError, vo
     return real(version, error, onError, onWarning);
 }
 
+void png_destroy_read_struct(void** png, void** info, void** endInfo) {
+    typedef void (*Fn)(void**, void**, void**);
+    static Fn real;
+    if (!real) real = (Fn)next("png_destroy_read_struct");
+    real(png, info, endInfo);
+    stamp("png_done", NULL);
+}
+
 // --- the speech library
 
 typedef int (*EntryFn)(void);
