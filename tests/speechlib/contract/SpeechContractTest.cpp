@@ -513,6 +513,13 @@ TEST_P(SpeechContract, EventsTellWhereSpeechIs) {
         setCallback(true);
         play();  // text 3
         waitForEnd(s, events, 3);
+        const bool pauses = s.api.PauseSpeech != nullptr;
+        if (pauses) {
+            // A new PlaySpeech is not paused: it is spoken to its end.
+            s.perform(Op::Pause);
+            play();  // text 4
+            waitForEnd(s, events, 4);
+        }
         s.perform(Op::DeInit);
         s.perform(Op::Init);
         play();  // text 1 again: numbers start anew with each InitSpeech
@@ -523,7 +530,7 @@ TEST_P(SpeechContract, EventsTellWhereSpeechIs) {
         for (const std::string& broken : events.broken) s.fail("the callback got " + broken);
         int words = 0;
         for (const SpeechEvent& e : events.events) {
-            s.expect(e.text == 1 || e.text == 3,
+            s.expect(e.text == 1 || e.text == 3 || (pauses && e.text == 4),
                      "an event of PlaySpeech " + std::to_string(e.text) +
                          ", which was given without a callback or was never made");
             s.expect(static_cast<std::size_t>(e.offset) + static_cast<std::size_t>(e.length) <=
