@@ -4,6 +4,9 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace vk::speechlib {
 
@@ -13,6 +16,39 @@ namespace {
 constexpr int kBufferMs = 20;
 
 bool loaded = false;  // espeak-ng's data, for the whole process
+std::optional<std::vector<std::string>> germanVoiceList;  // likewise
+
+// The last part of a voice's identifier ("gmw/de", "!v/f2"): the name
+// espeak-ng finds it by.
+std::string nameOf(const espeak_VOICE& voice) {
+    const std::string identifier = voice.identifier ? voice.identifier : "";
+    const auto slash = identifier.rfind('/');
+    return slash == std::string::npos ? identifier : identifier.substr(slash + 1);
+}
+
+bool isAscii(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return !text.empty();
+}
+
+// espeak-ng's list of the voices for a language ("variant" for the variants).
+std::vector<std::string> voicesFor(const char* language) {
+    espeak_VOICE spec{};
+    spec.languages = language;
+    std::vector<std::string> names;
+    const espeak_VOICE** voices = espeak_ListVoices(&spec);
+    for (int i = 0; voices && voices[i]; ++i) {
+        const std::string identifier = voices[i]->identifier ? voices[i]->identifier : "";
+        // MBROLA voices need MBROLA and its voice data; without them trying
+        // one only fills standard error.
+        if (identifier.rfind("mb/", 0) == 0 && !std::filesystem::exists("/usr/share/mbrola"))
+            continue;
+        names.push_back(nameOf(*voices[i]));
+    }
+    return names;
+}
 
 // The chunk being spoken; the engine runs on one thread only.
 thread_local const EspeakEngine::Sink* currentSink = nullptr;
@@ -69,12 +105,11 @@ EspeakEngine::~EspeakEngine() {
     }
 }
 
-bool EspeakEngine::start(const std::string& voice, int rate) {
+bool EspeakEngine::start(const VoiceChoice& choice) {
     utf8Locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     if (utf8Locale_) uselocale(utf8Locale_);
-    if (!load() || espeak_ng_SetVoiceByName(voice.c_str()) != ENS_OK) return false;
-    // Set every time: the engine keeps the rate of an earlier start.
-    espeak_ng_SetParameter(espeakRATE, rate > 0 ? rate : espeakRATE_NORMAL, 0);
+    // Every parameter is set: the engine keeps those of an earlier start.
+    if (!load() || !use(choice)) return false;
     sampleRate_ = espeak_ng_GetSampleRate();
     return sampleRate_ > 0;
 }
@@ -89,10 +124,43 @@ bool EspeakEngine::speak(const std::string& utf8, bool pauseAtEnd, const Sink& s
     return !brokenOff;
 }
 
+bool EspeakEngine::start(const std::string& voice, int rate) {
+    VoiceChoice choice;
+    choice.voice = voice;
+    choice.rate = rate;
+    return start(choice);
+}
+
+bool EspeakEngine::use(const VoiceChoice& choice) {
+    if (espeak_ng_SetVoiceByName(choice.voice.c_str()) != ENS_OK) return false;
+    espeak_ng_SetParameter(espeakRATE, choice.rate > 0 ? choice.rate : espeakRATE_NORMAL, 0);
+    espeak_ng_SetParameter(espeakPITCH, choice.pitch, 0);
+    espeak_ng_SetParameter(espeakVOLUME, choice.volume, 0);
+    return true;
+}
+
+const std::vector<std::string>& EspeakEngine::germanVoices() {
+    if (germanVoiceList) return *germanVoiceList;
+    std::vector<std::string> names;
+    const auto add = [&](const std::string& name) {
+        if (!isAscii(name)) return;
+        for (const std::string& known : names)
+            if (known == name) return;
+        if (espeak_ng_SetVoiceByName(name.c_str()) == ENS_OK) names.push_back(name);
+    };
+    add("de");
+    for (const std::string& name : voicesFor("de")) add(name);
+    // A variant that is missing loads as its voice alone: only those listed.
+    for (const std::string& variant : voicesFor("variant")) add("de+" + variant);
+    germanVoiceList = std::move(names);
+    return *germanVoiceList;
+}
+
 void EspeakEngine::unload() {
     if (!loaded) return;
     espeak_ng_Terminate();
     loaded = false;
+    germanVoiceList.reset();
 }
 
 }  // namespace vk::speechlib

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "speechlib/SpeechSettings.h"
 
 namespace vk::speechlib {
 
@@ -22,10 +25,22 @@ class EspeakEngine {
     ~EspeakEngine();
 
     // Loads the engine's data from its standard place (once per process) and
-    // selects the voice; `rate` in words per minute, 0 for the engine's normal
-    // rate. False when the data or the voice is missing.
+    // selects the voice with its parameters. False when the data or the voice
+    // is missing.
+    bool start(const VoiceChoice& choice);
+    // The same with the voice's own pitch and volume; `rate` in words per
+    // minute, 0 for the engine's normal rate.
     bool start(const std::string& voice, int rate);
     int sampleRate() const { return sampleRate_; }
+    // Selects the voice and its parameters (see SpeechSettings); false, with
+    // the voice as it was, when the voice does not load.
+    bool use(const VoiceChoice& choice);
+
+    // The voices that speak German, as use() takes them: espeak-ng's German
+    // voices that load, then "de" with each variant espeak-ng has ("de+f2").
+    // Made once per process, which takes some 30 ms; changes the voice, so
+    // use() follows.
+    const std::vector<std::string>& germanVoices();
 
     // Speaks one UTF-8 chunk into `sink`. `pauseAtEnd` ends it with the pause
     // its last punctuation calls for, as when the text went on. False when

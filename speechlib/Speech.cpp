@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <vokarion/speech.h>
@@ -80,6 +81,26 @@ template <class Body>
     }
 }
 
+// Gives a text as GetSpeechError does.
+std::int32_t copyOut(const std::string& text, char* buffer, std::int32_t size) {
+    if (buffer && size > 0) {
+        const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+        text.copy(buffer, copied);
+        buffer[copied] = '\0';
+    }
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::optional<vk::speechlib::Parameter> parameterOf(std::int32_t parameter) {
+    switch (parameter) {
+        case SPEECH_RATE: return vk::speechlib::Parameter::Rate;
+        case SPEECH_PITCH: return vk::speechlib::Parameter::Pitch;
+        case SPEECH_VOLUME: return vk::speechlib::Parameter::Volume;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 #define SPEECH_API extern "C" __attribute__((visibility("default")))
@@ -130,16 +151,7 @@ SPEECH_API std::int32_t GetSpeechVersion(void) { return VOKARION_SPEECH_VERSION;
 // into `size` bytes with a closing NUL. The result is the whole message's
 // length, 0 when there is none, so a caller can ask again with room for it.
 SPEECH_API std::int32_t GetSpeechError(char* buffer, std::int32_t size) {
-    return Guarded(0, [buffer, size] {
-        const std::string problem = vk::speechlib::lastProblem();
-        if (buffer && size > 0) {
-            const std::size_t copied = std::min(problem.size(), static_cast<std::size_t>(size) - 1);
-            problem.copy(buffer, copied);
-            buffer[copied] = '\0';
-        }
-        return static_cast<std::int32_t>(
-            std::min<std::size_t>(problem.size(), std::numeric_limits<std::int32_t>::max()));
-    });
+    return Guarded(0, [buffer, size] { return copyOut(vk::speechlib::lastProblem(), buffer, size); });
 }
 
 // Before InitSpeech there is nothing to hold: refused, as every other call then.
@@ -155,6 +167,52 @@ SPEECH_API std::int32_t ResumeSpeech(void) {
     return Guarded(kNotDone, [] {
         if (!service) return kNotDone;
         service->resume();
+        return 0;
+    });
+}
+
+// Before InitSpeech and after DeInitSpeech: no voices, none chosen, and no
+// parameter (the list and the choice begin anew with InitSpeech, from the
+// environment's defaults).
+SPEECH_API std::int32_t GetSpeechVoices(char* buffer, std::int32_t size) {
+    return Guarded(0, [buffer, size] {
+        std::string list;
+        if (service)
+            for (const std::string& name : service->voices()) list += name + '\n';
+        return copyOut(list, buffer, size);
+    });
+}
+
+SPEECH_API std::int32_t SetSpeechVoice(const char* name) {
+    if (!name) return kRefusedText;
+    return Guarded(kFailed, [name] {
+        if (!service) return kNotInitialised;
+        return service->setVoice(name) ? 0 : kRefusedText;
+    });
+}
+
+SPEECH_API std::int32_t GetSpeechVoice(char* buffer, std::int32_t size) {
+    return Guarded(0, [buffer, size] {
+        return copyOut(service ? service->voice() : std::string(), buffer, size);
+    });
+}
+
+SPEECH_API std::int32_t SetSpeechParameter(std::int32_t parameter, std::int32_t value) {
+    const auto known = parameterOf(parameter);
+    if (!known) return kRefusedText;
+    return Guarded(kFailed, [known, value] {
+        if (!service) return kNotInitialised;
+        service->setParameter(*known, value);
+        return 0;
+    });
+}
+
+SPEECH_API std::int32_t GetSpeechParameter(std::int32_t parameter, std::int32_t* value) {
+    const auto known = parameterOf(parameter);
+    if (!known || !value) return kRefusedText;
+    return Guarded(kFailed, [known, value] {
+        if (!service) return kNotInitialised;
+        *value = service->parameter(*known);
         return 0;
     });
 }

@@ -1,5 +1,6 @@
 #include "speechlib/SpeechService.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "speechlib/AudioOutput.h"
@@ -16,6 +17,9 @@ namespace {
 // How long stop() waits for the engine to confirm that output has ended: far
 // beyond what it needs, since it never waits on the device without bound.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
+// How long the engine is quiet before it makes the list of voices unasked: not
+// in the way of a text that comes right after the start.
+constexpr auto kVoicesWhenIdle = std::chrono::milliseconds(500);
 
 struct Chunk {
     TextChunk part;
@@ -53,6 +57,8 @@ bool SpeechService::start(const SpeechSettings& settings) {
     auto result = started.get_future();
     quit_ = false;
     engineGone_ = false;
+    choice_ = settings;
+    applied_ = settings;
     engine_ = std::thread(&SpeechService::runEngine, this, settings, std::move(started));
     if (!result.get()) {
         engine_.join();
@@ -115,6 +121,7 @@ void SpeechService::shutdown() {
         toSpeak_.reset();
         toPrepare_.reset();
     }
+    voicesReady_.notify_all();
     engineWake_.notify_one();
     preparerWake_.notify_one();
     interruptOutput();
@@ -152,6 +159,7 @@ void SpeechService::finishJob(Job& job, bool result) {
 void SpeechService::dropJob() noexcept {
     std::lock_guard lock(mutex_);
     engineGone_ = true;
+    voicesReady_.notify_all();
     if (!job_) return;
     job_->finished = true;
     job_->result = false;
@@ -172,6 +180,70 @@ void SpeechService::runJob(EspeakEngine& engine, Job& job) {
     }
     finishJob(job, result);
 }
+
+std::vector<std::string> SpeechService::voices() {
+    std::unique_lock lock(mutex_);
+    if (!voicesMade_ && !quit_ && !engineGone_) {
+        voicesWanted_ = true;
+        engineWake_.notify_one();
+        voicesReady_.wait(lock, [&] { return voicesMade_ || quit_ || engineGone_; });
+    }
+    return voices_;
+}
+
+bool SpeechService::setVoice(const std::string& name) {
+    const std::vector<std::string> known = voices();
+    if (std::find(known.begin(), known.end(), name) == known.end()) return false;
+    std::lock_guard lock(mutex_);
+    choice_.voice = name;
+    ++choiceChanges_;
+    return true;
+}
+
+std::string SpeechService::voice() {
+    std::lock_guard lock(mutex_);
+    return choice_.voice;
+}
+
+void SpeechService::setParameter(Parameter parameter, long long value) {
+    std::lock_guard lock(mutex_);
+    vk::speechlib::setParameter(choice_, parameter, value);
+    ++choiceChanges_;
+}
+
+int SpeechService::parameter(Parameter parameter) {
+    std::lock_guard lock(mutex_);
+    return parameterOf(choice_, parameter);
+}
+
+// Engine thread: the choice of the entry points, from this request on.
+void SpeechService::applyChoice(EspeakEngine& engine) {
+    VoiceChoice choice;
+    {
+        std::lock_guard lock(mutex_);
+        if (choiceChanges_ == appliedChanges_) return;
+        appliedChanges_ = choiceChanges_;
+        choice = choice_;
+    }
+    if (!engine.use(choice)) {
+        // A voice listed but gone since: the parameters still hold.
+        choice.voice = applied_.voice;
+        engine.use(choice);
+    }
+    applied_ = choice;
+}
+
+// Engine thread.
+void SpeechService::makeVoices(EspeakEngine& engine) {
+    std::vector<std::string> made = engine.germanVoices();
+    engine.use(applied_);  // the list was made by trying each voice
+    std::lock_guard lock(mutex_);
+    voices_ = std::move(made);
+    voicesMade_ = true;
+    voicesReady_.notify_all();
+}
+
+bool SpeechService::voicesWanted() const { return voicesWanted_ && !voicesMade_; }
 
 void SpeechService::pause() {
     std::lock_guard lock(mutex_);
@@ -205,7 +277,7 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
     try {
         EspeakEngine engine;
         std::unique_ptr<AudioOutput> output;
-        if (!engine.start(settings.voice, settings.rate)) {
+        if (!engine.start(settings)) {
             reportProblem("espeak-ng findet seine Sprachdaten oder die Stimme \"" + settings.voice +
                           "\" nicht.");
         } else {
@@ -257,7 +329,17 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
 void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const auto woken = [&] { return quit_ || latest_.load() != handledUpTo_; };
+        const auto woken = [&] {
+            return quit_ || latest_.load() != handledUpTo_ || voicesWanted();
+        };
+        if (!voicesMade_ && !woken() && !engineWake_.wait_for(lock, kVoicesWhenIdle, woken))
+            voicesWanted_ = true;
+        if (voicesWanted() && !quit_) {
+            lock.unlock();
+            makeVoices(engine);
+            lock.lock();
+            continue;
+        }
         if (const auto idle = output.idleUntil()) {
             if (!engineWake_.wait_until(lock, *idle, woken)) {
                 // A pause meanwhile keeps the stream.
@@ -289,6 +371,7 @@ void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
         }
         if (job) {
             lock.unlock();
+            applyChoice(engine);
             if (job->number == number)
                 runJob(engine, *job);
             else
@@ -297,6 +380,7 @@ void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
         } else if (request && request->number == number) {
             lock.unlock();
             try {
+                applyChoice(engine);
                 speak(engine, output, *request);
             } catch (...) {
                 // This output ends; the next request is spoken as usual.
@@ -323,8 +407,15 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
         {
             std::unique_lock lock(mutex_);
             engineWake_.wait(lock, [&] {
-                return !request.chunks.empty() || request.prepared || superseded(request);
+                return !request.chunks.empty() || request.prepared || superseded(request) ||
+                       voicesWanted();
             });
+            if (voicesWanted() && !superseded(request)) {
+                // Asked for while a text is spoken: made between two chunks.
+                lock.unlock();
+                makeVoices(engine);
+                continue;
+            }
             if (superseded(request)) {
                 interrupted = true;
                 break;

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "speechlib/SpeechSettings.h"
 
@@ -47,6 +48,17 @@ class SpeechService {
     // Ends what is spoken; returns when the output has fallen silent, or after
     // half a second at most.
     void stop();
+    // The voices that speak German (see EspeakEngine::germanVoices()): made by
+    // the engine thread when it is first idle or asked, between two chunks
+    // of a text; waits for that. Empty once shut down.
+    std::vector<std::string> voices();
+    // Chooses one of voices(); false for another name. A choice, as each
+    // parameter, holds from the next play() (or job).
+    bool setVoice(const std::string& name);
+    std::string voice();
+    void setParameter(Parameter parameter, long long value);
+    int parameter(Parameter parameter);
+
     // Holds the output where it is, also the end of a text that still plays,
     // until resume() goes on at the very sample; returns at once. stop() and
     // shutdown() act as ever meanwhile; a newer play() is not held.
@@ -83,6 +95,9 @@ class SpeechService {
     void interruptOutput();
     void giveBack(std::string buffer) noexcept;
     void runJob(EspeakEngine& engine, Job& job);
+    void applyChoice(EspeakEngine& engine);
+    void makeVoices(EspeakEngine& engine);
+    bool voicesWanted() const;
     void finishJob(Job& job, bool result);
     void dropJob() noexcept;
 
@@ -104,6 +119,16 @@ class SpeechService {
     bool engineGone_ = false;  // the engine thread serves no more
     bool paused_ = false;
     std::uint64_t pausedFor_ = 0;  // the request paused; a newer one is not
+    VoiceChoice choice_;           // for the next request
+    std::uint64_t choiceChanges_ = 0;
+    std::vector<std::string> voices_;
+    bool voicesMade_ = false;
+    bool voicesWanted_ = false;
+    std::condition_variable voicesReady_;  // made, or they never will be
+
+    // The engine thread's own.
+    VoiceChoice applied_;  // what the engine speaks with
+    std::uint64_t appliedChanges_ = 0;
 
     std::mutex outputMutex_;
     AudioOutput* output_ = nullptr;  // the engine's, for interruptOutput()

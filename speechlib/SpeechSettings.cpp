@@ -25,6 +25,31 @@ int rateFrom(const char* text) {
 
 }  // namespace
 
+void setParameter(VoiceChoice& choice, Parameter parameter, long long value) {
+    switch (parameter) {
+        case Parameter::Rate:
+            choice.rate = static_cast<int>(
+                std::clamp<long long>(value, VoiceChoice::kSlowestRate, VoiceChoice::kFastestRate));
+            break;
+        case Parameter::Pitch:
+            choice.pitch = static_cast<int>(std::clamp<long long>(value, 0, VoiceChoice::kHighestPitch));
+            break;
+        case Parameter::Volume:
+            choice.volume =
+                static_cast<int>(std::clamp<long long>(value, 0, VoiceChoice::kLoudestVolume));
+            break;
+    }
+}
+
+int parameterOf(const VoiceChoice& choice, Parameter parameter) {
+    switch (parameter) {
+        case Parameter::Rate: return choice.rate > 0 ? choice.rate : VoiceChoice::kNormalRate;
+        case Parameter::Pitch: return choice.pitch;
+        case Parameter::Volume: return choice.volume;
+    }
+    return 0;
+}
+
 SpeechSettings settingsFrom(const Lookup& lookup) {
     SpeechSettings settings;
     if (const char* wav = lookup("VOKARION_SPEECH_WAV"); wav && *wav) settings.wavFile = wav;

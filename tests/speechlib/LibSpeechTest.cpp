@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <vokarion/speech.h>
+
 #include "WavReader.h"
 
 namespace {
@@ -39,6 +41,11 @@ struct SpeechApi {
     std::int32_t (*GetSpeechError)(char*, std::int32_t) = nullptr;
     std::int32_t (*PauseSpeech)() = nullptr;
     std::int32_t (*ResumeSpeech)() = nullptr;
+    std::int32_t (*GetSpeechVoices)(char*, std::int32_t) = nullptr;
+    std::int32_t (*SetSpeechVoice)(const char*) = nullptr;
+    std::int32_t (*GetSpeechVoice)(char*, std::int32_t) = nullptr;
+    std::int32_t (*SetSpeechParameter)(std::int32_t, std::int32_t) = nullptr;
+    std::int32_t (*GetSpeechParameter)(std::int32_t, std::int32_t*) = nullptr;
 };
 
 const SpeechApi* loadApi() {
@@ -55,6 +62,16 @@ const SpeechApi* loadApi() {
             dlsym(library, "GetSpeechError"));
         loaded.PauseSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "PauseSpeech"));
         loaded.ResumeSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "ResumeSpeech"));
+        loaded.GetSpeechVoices = reinterpret_cast<std::int32_t (*)(char*, std::int32_t)>(
+            dlsym(library, "GetSpeechVoices"));
+        loaded.SetSpeechVoice =
+            reinterpret_cast<std::int32_t (*)(const char*)>(dlsym(library, "SetSpeechVoice"));
+        loaded.GetSpeechVoice = reinterpret_cast<std::int32_t (*)(char*, std::int32_t)>(
+            dlsym(library, "GetSpeechVoice"));
+        loaded.SetSpeechParameter = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t)>(
+            dlsym(library, "SetSpeechParameter"));
+        loaded.GetSpeechParameter = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t*)>(
+            dlsym(library, "GetSpeechParameter"));
         return &loaded;
     }();
     return api;
@@ -626,6 +643,188 @@ TEST_F(LibSpeech, PauseFallsSilentOnTheSoundServer) {
     EXPECT_LT(silentMs, 500.0);
     EXPECT_GT(silentMs, -50.0);
     EXPECT_LT(soundMs, 500.0);
+}
+
+// --- Voices and parameters ------------------------------------------------
+
+// A text from the library as GetSpeechError gives it: asked for its length
+// first, then with room for it.
+std::string textOf(std::int32_t (*get)(char*, std::int32_t)) {
+    const std::int32_t length = get(nullptr, 0);
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, 'x');
+    EXPECT_EQ(get(buffer.data(), static_cast<std::int32_t>(buffer.size())), length);
+    return std::string(buffer.data());
+}
+
+std::vector<std::string> linesOf(const std::string& list) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, end; (end = list.find('\n', from)) != std::string::npos;
+         from = end + 1)
+        lines.push_back(list.substr(from, end - from));
+    return lines;
+}
+
+std::int32_t parameter(const SpeechApi* api, std::int32_t which) {
+    std::int32_t value = -12345;
+    EXPECT_EQ(api->GetSpeechParameter(which, &value), 0) << which;
+    return value;
+}
+
+TEST_F(LibSpeech, VoicesAndParametersNeedInitSpeech) {
+    ASSERT_NE(api_->GetSpeechVoices, nullptr);
+    char buffer[16] = "x";
+    EXPECT_EQ(api_->GetSpeechVoices(buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_NE(api_->SetSpeechVoice("de"), 0);
+    EXPECT_EQ(api_->GetSpeechVoice(buffer, sizeof buffer), 0);
+    EXPECT_NE(api_->SetSpeechParameter(1, 200), 0);
+    std::int32_t value = 0;
+    EXPECT_NE(api_->GetSpeechParameter(1, &value), 0);
+}
+
+// Every listed voice is German, plain ASCII, listed once and taken by
+// SetSpeechVoice; a sample of them speaks, a variant otherwise than "de".
+TEST_F(LibSpeech, ListsTheVoicesThatSpeakGerman) {
+    ASSERT_NE(init(), 0);
+    const std::string list = textOf(api_->GetSpeechVoices);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back(), '\n');
+    const std::vector<std::string> voices = linesOf(list);
+    ASSERT_FALSE(voices.empty());
+    EXPECT_EQ(voices.front(), "de");
+    EXPECT_EQ(textOf(api_->GetSpeechVoice), "de");
+    int variants = 0;
+    for (const std::string& name : voices) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(name.empty());
+        for (const char c : name) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
+        EXPECT_EQ(std::count(voices.begin(), voices.end(), name), 1);
+        EXPECT_NE(name.find("de"), std::string::npos);
+        if (name.rfind("de+", 0) == 0) ++variants;
+        EXPECT_EQ(api_->SetSpeechVoice(name.c_str()), 0);
+        EXPECT_EQ(textOf(api_->GetSpeechVoice), name);
+    }
+    EXPECT_GT(variants, 0);
+    // Cut to the room given, as GetSpeechError does.
+    char small[4];
+    EXPECT_EQ(api_->GetSpeechVoices(small, sizeof small), static_cast<std::int32_t>(list.size()));
+    EXPECT_EQ(std::string(small), list.substr(0, 3));
+
+    // Names not in the list are refused, and the choice stays.
+    ASSERT_EQ(api_->SetSpeechVoice("de"), 0);
+    for (const char* name : {"", "xx", "de+keine-variante", "en", "DE", "de\n"})
+        EXPECT_NE(api_->SetSpeechVoice(name), 0) << name;
+    EXPECT_NE(api_->SetSpeechVoice(nullptr), 0);
+    EXPECT_EQ(textOf(api_->GetSpeechVoice), "de");
+
+    // Each voice speaks, from the next text on.
+    std::size_t spoken = 0;
+    std::vector<std::int16_t> plain;
+    for (std::size_t i = 0; i < voices.size(); i += 15) {
+        SCOPED_TRACE(voices[i]);
+        ASSERT_EQ(api_->SetSpeechVoice(voices[i].c_str()), 0);
+        ASSERT_EQ(play(kShort), 0);
+        const WavContents wav = waitForEnd(wav_, spoken);
+        ASSERT_GT(wav.samples.size(), spoken);
+        const std::vector<std::int16_t> samples(
+            wav.samples.begin() + static_cast<std::ptrdiff_t>(spoken), wav.samples.end());
+        EXPECT_GT(vk::speechlib::test::rms(samples), 300.0);
+        if (i == 0)
+            plain = samples;
+        else
+            EXPECT_NE(samples, plain) << "sounds as \"de\"";
+        spoken = wav.samples.size();
+    }
+}
+
+TEST_F(LibSpeech, ParametersStayWithinTheirRanges) {
+    ASSERT_NE(init(), 0);
+    // The defaults: the rate from the environment, the voice's pitch and volume.
+    EXPECT_EQ(parameter(api_, SPEECH_RATE), kRate);
+    EXPECT_EQ(parameter(api_, SPEECH_PITCH), 50);
+    EXPECT_EQ(parameter(api_, SPEECH_VOLUME), 100);
+    const struct {
+        std::int32_t parameter;
+        std::int32_t set;
+        std::int32_t kept;
+    } cases[] = {
+        {SPEECH_RATE, 200, 200},   {SPEECH_RATE, 79, 80},        {SPEECH_RATE, 451, 450},
+        {SPEECH_RATE, -1, 80},     {SPEECH_RATE, INT32_MAX, 450}, {SPEECH_PITCH, 0, 0},
+        {SPEECH_PITCH, 100, 100},  {SPEECH_PITCH, 101, 100},     {SPEECH_PITCH, -5, 0},
+        {SPEECH_VOLUME, 200, 200}, {SPEECH_VOLUME, 201, 200},    {SPEECH_VOLUME, INT32_MIN, 0},
+        {SPEECH_VOLUME, 30, 30},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(api_->SetSpeechParameter(c.parameter, c.set), 0) << c.parameter << " " << c.set;
+        EXPECT_EQ(parameter(api_, c.parameter), c.kept) << c.parameter << " " << c.set;
+    }
+    for (const std::int32_t unknown : {0, 4, -1, 1000}) {
+        EXPECT_NE(api_->SetSpeechParameter(unknown, 50), 0) << unknown;
+        std::int32_t value = 7;
+        EXPECT_NE(api_->GetSpeechParameter(unknown, &value), 0) << unknown;
+        EXPECT_EQ(value, 7);
+    }
+    EXPECT_NE(api_->GetSpeechParameter(SPEECH_RATE, nullptr), 0);
+}
+
+// A change holds from the next text: the one held by a pause goes on as it
+// began; the next is spoken as set.
+TEST_F(LibSpeech, ParametersHoldFromTheNextText) {
+    const auto secondsOf = [&](std::int32_t which, std::int32_t value) {
+        const std::size_t before = readWav(wav_).samples.size();
+        EXPECT_EQ(api_->SetSpeechParameter(which, value), 0);
+        EXPECT_EQ(play(kGreeting), 0);
+        const WavContents wav = waitForEnd(wav_, before);
+        return std::vector<std::int16_t>(wav.samples.begin() + static_cast<std::ptrdiff_t>(before),
+                                         wav.samples.end());
+    };
+    ASSERT_NE(init(), 0);
+    const std::vector<std::int16_t> plain = secondsOf(SPEECH_VOLUME, 100);
+    const std::vector<std::int16_t> slow = secondsOf(SPEECH_RATE, 150);
+    EXPECT_GT(slow.size(), plain.size() * 2);
+    ASSERT_EQ(api_->SetSpeechParameter(SPEECH_RATE, kRate), 0);
+    const std::vector<std::int16_t> quiet = secondsOf(SPEECH_VOLUME, 40);
+    const double ratio = vk::speechlib::test::rms(quiet) / vk::speechlib::test::rms(plain);
+    EXPECT_GT(ratio, 0.2);
+    EXPECT_LT(ratio, 0.6);
+    ASSERT_EQ(api_->SetSpeechParameter(SPEECH_VOLUME, 100), 0);
+    const std::vector<std::int16_t> high = secondsOf(SPEECH_PITCH, 95);
+    EXPECT_NE(high, plain);
+    EXPECT_NEAR(double(high.size()), double(plain.size()), plain.size() * 0.15);
+
+    // Silenced while a text is held: that text goes on as loud as it began.
+    ASSERT_EQ(api_->SetSpeechParameter(SPEECH_PITCH, 50), 0);
+    const std::size_t before = readWav(wav_).samples.size();
+    ASSERT_EQ(play(longText(200)), 0);
+    ASSERT_TRUE(waitForSize(wav_, 44 + 2 * before + (1u << 20)));
+    ASSERT_EQ(api_->PauseSpeech(), 0);
+    ASSERT_EQ(api_->SetSpeechParameter(SPEECH_VOLUME, 0), 0);
+    ASSERT_TRUE(holdsStill(wav_, 50ms));
+    const std::size_t heldAt = readWav(wav_).samples.size();
+    ASSERT_EQ(api_->ResumeSpeech(), 0);
+    const WavContents whole = waitForEnd(wav_, heldAt);
+    ASSERT_GT(whole.samples.size(), heldAt + 22050);
+    EXPECT_GT(vk::speechlib::test::rms(std::vector<std::int16_t>(
+                  whole.samples.begin() + static_cast<std::ptrdiff_t>(heldAt), whole.samples.end())),
+              300.0);
+    EXPECT_LT(vk::speechlib::test::rms(secondsOf(SPEECH_VOLUME, 0)), 30.0);
+}
+
+// The environment's voice and rate are the defaults at every InitSpeech.
+TEST_F(LibSpeech, EnvironmentGivesTheDefaults) {
+    setenv("VOKARION_SPEECH_VOICE", "de+f2", 1);
+    setenv("VOKARION_SPEECH_RATE", "200", 1);
+    ASSERT_NE(init(), 0);
+    EXPECT_EQ(textOf(api_->GetSpeechVoice), "de+f2");
+    EXPECT_EQ(parameter(api_, SPEECH_RATE), 200);
+    ASSERT_EQ(api_->SetSpeechVoice("de"), 0);
+    ASSERT_EQ(api_->SetSpeechParameter(SPEECH_RATE, 300), 0);
+    api_->DeInitSpeech();
+
+    unsetenv("VOKARION_SPEECH_RATE");
+    ASSERT_NE(init(), 0);
+    EXPECT_EQ(textOf(api_->GetSpeechVoice), "de+f2");
+    EXPECT_EQ(parameter(api_, SPEECH_RATE), 175);  // espeak-ng's normal rate
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "WavReader.h"
 #include "speechlib/EspeakEngine.h"
@@ -161,6 +162,46 @@ TEST_F(SpeechServiceTest, JobThatThrowsFailsAndTheEngineServesOn) {
     }));
     EXPECT_TRUE(
         service_.runOnEngine([](EspeakEngine&, const std::function<bool()>&) { return true; }));
+}
+
+// A job speaks with the voice and parameters the next text would have.
+TEST_F(SpeechServiceTest, JobSpeaksWithTheChosenVoiceAndParameters) {
+    const auto loudness = [&] {
+        double sum = 0;
+        std::size_t count = 0;
+        EXPECT_TRUE(service_.runOnEngine([&](EspeakEngine& engine, const std::function<bool()>&) {
+            return engine.speak("Hallo Welt.", false, [&](const short* samples, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i) sum += double(samples[i]) * samples[i];
+                count += n;
+                return true;
+            });
+        }));
+        return count ? sum / double(count) : 0.0;
+    };
+    const double plain = loudness();
+    EXPECT_GT(plain, 0.0);
+    service_.setParameter(Parameter::Volume, 0);
+    EXPECT_LT(loudness(), plain / 100);
+    service_.setParameter(Parameter::Volume, 100);
+    EXPECT_NEAR(loudness(), plain, plain * 0.1);  // espeak-ng adds some noise of rand()
+
+    const std::vector<std::string> voices = service_.voices();
+    ASSERT_GT(voices.size(), 1u);
+    EXPECT_TRUE(service_.setVoice(voices.back()));
+    EXPECT_FALSE(service_.setVoice("xx"));
+    EXPECT_EQ(service_.voice(), voices.back());
+    EXPECT_GT(loudness(), 0.0);
+}
+
+// Asked for while a long text is spoken, the list comes between two chunks.
+TEST_F(SpeechServiceTest, VoicesComeWhileATextIsSpoken) {
+    service_.play(longText());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (sizeOf(settings_.wavFile) <= 44 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    const std::vector<std::string> voices = service_.voices();
+    ASSERT_FALSE(voices.empty());
+    EXPECT_EQ(voices.front(), "de");
 }
 
 }  // namespace

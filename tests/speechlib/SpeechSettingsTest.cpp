@@ -41,5 +41,31 @@ TEST(SpeechSettings, RateStaysWithinTheEnginesRange) {
     EXPECT_EQ(rateFor(nullptr), 0);
 }
 
+// What the entry points set is kept within each parameter's range.
+TEST(SpeechSettings, ParametersStayWithinTheirRanges) {
+    const struct {
+        Parameter parameter;
+        long long set;
+        int kept;
+    } cases[] = {
+        {Parameter::Rate, 200, 200},      {Parameter::Rate, 79, 80},
+        {Parameter::Rate, 451, 450},      {Parameter::Rate, -1LL << 40, 80},
+        {Parameter::Pitch, 0, 0},         {Parameter::Pitch, 100, 100},
+        {Parameter::Pitch, 101, 100},     {Parameter::Pitch, -1, 0},
+        {Parameter::Volume, 200, 200},    {Parameter::Volume, 1LL << 40, 200},
+        {Parameter::Volume, -1, 0},       {Parameter::Volume, 30, 30},
+    };
+    for (const auto& c : cases) {
+        VoiceChoice choice;
+        setParameter(choice, c.parameter, c.set);
+        EXPECT_EQ(parameterOf(choice, c.parameter), c.kept) << c.set;
+    }
+    // The engine's normal rate where none is set.
+    const VoiceChoice plain;
+    EXPECT_EQ(parameterOf(plain, Parameter::Rate), VoiceChoice::kNormalRate);
+    EXPECT_EQ(parameterOf(plain, Parameter::Pitch), VoiceChoice::kNormalPitch);
+    EXPECT_EQ(parameterOf(plain, Parameter::Volume), VoiceChoice::kNormalVolume);
+}
+
 }  // namespace
 }  // namespace vk::speechlib

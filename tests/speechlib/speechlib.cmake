@@ -50,3 +50,5 @@ target_compile_definitions(speechlib_library_file_test PRIVATE
 target_link_libraries(speechlib_library_file_test PRIVATE
     vk_speech_api PkgConfig::TEST_SNDFILE ${CMAKE_DL_LIBS})
 add_dependencies(speechlib_library_file_test Speech)
+# The interface's names and values.
+target_link_libraries(speechlib_library_test PRIVATE vk_speech_api)
