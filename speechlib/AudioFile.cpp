@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -56,6 +57,14 @@ int sndfileFormat(AudioFormat format) {
     return 0;
 }
 
+// Pieces put together by appending: "\"" + std::string trips GCC 12's
+// -Wrestrict in optimised builds.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (const std::string_view piece : pieces) text.append(piece);
+    return text;
+}
+
 std::string win1252Name(const fs::path& path) { return text::utf8ToWin1252BestFit(path.native()); }
 
 // Follows a chain of symbolic links to the file they finally name, which may
@@ -86,10 +95,10 @@ fs::path fileOnTheWay(fs::path folder) {
 }
 
 std::string reasonOf(int error, const fs::path& folder) {
-    const std::string quoted = "\"" + win1252Name(folder) + "\"";
+    const std::string quoted = joined({"\"", win1252Name(folder), "\""});
     switch (os::ProblemOf(error)) {
         case os::WriteProblem::NoPermission:
-            return "Es fehlt die Schreibberechtigung f\xFCr den Ordner " + quoted + ".";
+            return joined({"Es fehlt die Schreibberechtigung f\xFCr den Ordner ", quoted, "."});
         case os::WriteProblem::ReadOnlyDisk:
             return "Der Datentr\xE4ger ist schreibgesch\xFCtzt.";
         case os::WriteProblem::DiskFull:
@@ -99,12 +108,12 @@ std::string reasonOf(int error, const fs::path& folder) {
         case os::WriteProblem::TooLarge: return "Die Datei w\xFCrde zu gro\xDF.";
         case os::WriteProblem::FolderInTheWay: return "Unter diesem Namen steht ein Ordner.";
         case os::WriteProblem::NoSuchFolder:
-            return "Der Ordner " + quoted + " existiert nicht.";
+            return joined({"Der Ordner ", quoted, " existiert nicht."});
         case os::WriteProblem::PathThroughAFile: {
             const fs::path file = fileOnTheWay(folder);
-            if (file.empty()) return "Der Ordner " + quoted + " existiert nicht.";
-            return "Der Ordner " + quoted + " existiert nicht: \"" + win1252Name(file) +
-                   "\" ist eine Datei, kein Ordner.";
+            if (file.empty()) return joined({"Der Ordner ", quoted, " existiert nicht."});
+            return joined({"Der Ordner ", quoted, " existiert nicht: \"", win1252Name(file),
+                           "\" ist eine Datei, kein Ordner."});
         }
         case os::WriteProblem::NameTooLong: return "Der Name ist zu lang.";
         case os::WriteProblem::LinkLoop:
@@ -114,7 +123,7 @@ std::string reasonOf(int error, const fs::path& folder) {
         case os::WriteProblem::Busy: return "Die Datei ist gerade belegt.";
         case os::WriteProblem::InputOutput:
             return "Der Datentr\xE4ger meldet einen Ein- oder Ausgabefehler.";
-        default: return "Das System meldet den Fehler " + std::to_string(error) + ".";
+        default: return joined({"Das System meldet den Fehler ", std::to_string(error), "."});
     }
 }
 
@@ -290,7 +299,7 @@ int AudioFile::fileRate(AudioFormat format, int sampleRate) {
 }
 
 bool AudioFile::fail(std::string problem) {
-    problem_ = std::string(kCannotWrite) + problem;
+    problem_ = joined({kCannotWrite, problem});
     discard();
     return false;
 }
@@ -327,8 +336,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
             return fail(
                 "Das hier eingebaute libsndfile schreibt kein MP3 (daf\xFCr braucht es "
                 "libsndfile 1.1 oder neuer, mit LAME gebaut).");
-        return fail(std::string("Das hier eingebaute libsndfile schreibt kein ") + nameOf(format) +
-                    ".");
+        return fail(joined({"Das hier eingebaute libsndfile schreibt kein ", nameOf(format), "."}));
     }
 
     fs::path folder = target_.parent_path();
@@ -349,8 +357,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
     encoder_->io.fd = fd_;
     encoder_->file = sf_open_virtual(&fileIo, SFM_WRITE, &info, &encoder_->io);
     if (!encoder_->file)
-        return fail(std::string("libsndfile beginnt kein ") + nameOf(format) + " (" +
-                    sf_strerror(nullptr) + ").");
+        return fail(joined({"libsndfile beginnt kein ", nameOf(format), " (", sf_strerror(nullptr), ")."}));
     if (info.samplerate != sampleRate) {
         soxr_error_t error = nullptr;
         const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
@@ -358,8 +365,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
         encoder_->resampler =
             soxr_create(sampleRate, info.samplerate, 1, &error, &io, &quality, nullptr);
         if (!encoder_->resampler || error)
-            return fail(std::string("libsoxr wandelt die Abtastrate nicht um (") +
-                        (error ? error : "?") + ").");
+            return fail(joined({"libsoxr wandelt die Abtastrate nicht um (", error ? error : "?", ")."}));
         encoder_->resampled.resize(
             static_cast<std::size_t>(kResampleBlock * info.samplerate / sampleRate) + 64);
     }
@@ -371,8 +377,8 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
 bool AudioFile::coderFailed() {
     Encoder& encoder = *encoder_;
     if (encoder.error != 0) return failWith(encoder.error);
-    return fail(std::string("libsndfile meldet beim Schreiben von ") + nameOf(encoder.format) +
-                ": " + encoder.message + ".");
+    return fail(joined({"libsndfile meldet beim Schreiben von ", nameOf(encoder.format), ": ",
+                        encoder.message, "."}));
 }
 
 bool AudioFile::handOver() {
@@ -414,7 +420,7 @@ bool AudioFile::write(const short* samples, std::size_t count) {
         const soxr_error_t error =
             soxr_process(encoder_->resampler, flush ? nullptr : samples, piece, &used,
                          encoder_->resampled.data(), encoder_->resampled.size(), &made);
-        if (error) return fail(std::string("libsoxr meldet: ") + error + ".");
+        if (error) return fail(joined({"libsoxr meldet: ", error, "."}));
         if (!put(encoder_->resampled.data(), made)) return false;
         if (!flush) {
             samples += used;
@@ -436,8 +442,8 @@ bool AudioFile::finish() {
     const int status = sf_close(file);
     if (encoder_->io.error != 0) return failWith(encoder_->io.error);
     if (status != 0) {
-        return fail(std::string("libsndfile schlie\xDFt ") + nameOf(encoder_->format) +
-                    " nicht ab (" + sf_error_number(status) + ").");
+        return fail(joined({"libsndfile schlie\xDFt ", nameOf(encoder_->format), " nicht ab (",
+                            sf_error_number(status), ")."}));
     }
     encoder_.reset();
     // A file that was there keeps its mode; a new one has 0666 less the umask.

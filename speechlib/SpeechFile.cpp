@@ -43,7 +43,9 @@ std::int32_t speakToFile(SpeechService& service, const char* text, std::int32_t 
         }
         const std::optional<AudioFormat> audio = formatOf(format);
         if (!audio) {
-            reportProblem("Das Dateiformat " + std::to_string(format) + " ist unbekannt.");
+            std::string problem = "Das Dateiformat ";
+            problem.append(std::to_string(format)).append(" ist unbekannt.");
+            reportProblem(problem);
             return kFileRefused;
         }
         forgetProblem();
