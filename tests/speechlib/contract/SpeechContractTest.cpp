@@ -822,6 +822,7 @@ struct HarnessCase {
     const char* what;
     std::function<void(const Probe&)> body;
     const char* told;  // part of the failure the parent must report
+    std::chrono::milliseconds bound = kCallBound;
 };
 
 TEST(SpeechContractHarness, ReportsWhatGoesWrongInTheChild) {
@@ -837,21 +838,22 @@ TEST(SpeechContractHarness, ReportsWhatGoesWrongInTheChild) {
         {"a crash", [](const Probe& p) { p.call("Crasher", [] { raise(SIGSEGV); }); },
          "calls out: Crasher"},
         {"a hang", [](const Probe& p) { p.call("Sleeper", [] { pause(); }); },
-         "hang: nothing returned within 500 ms; calls out: Sleeper"},
+         "hang: nothing returned within 2000 ms; calls out: Sleeper", 2000ms},
         {"a broken promise", [](const Probe& p) { p.fail("zu viel"); }, "zu viel"},
     };
     for (const HarnessCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome outcome =
-            runInChild([&](const Probe& p, const fs::path&) { c.body(p); }, 500ms);
+            runInChild([&](const Probe& p, const fs::path&) { c.body(p); }, c.bound);
         bool told = false;
         for (const std::string& failure : outcome.failures)
             told = told || failure.find(c.told) != std::string::npos;
         EXPECT_TRUE(told) << "wanted \"" << c.told << "\" among: "
                           << ::testing::PrintToString(outcome.failures);
     }
-    EXPECT_TRUE(runInChild([](const Probe& p, const fs::path&) { p.call("Fine", [] {}); }, 500ms)
-                    .failures.empty());
+    EXPECT_TRUE(
+        runInChild([](const Probe& p, const fs::path&) { p.call("Fine", [] {}); }, kCallBound)
+            .failures.empty());
 }
 
 }  // namespace
