@@ -52,3 +52,7 @@ target_link_libraries(speechlib_library_file_test PRIVATE
 add_dependencies(speechlib_library_file_test Speech)
 # The interface's names and values.
 target_link_libraries(speechlib_library_test PRIVATE vk_speech_api)
+
+# The sound server output held and resumed, where a server runs.
+vokarion_test(speechlib_device_test DeviceOutputTest.cpp)
+target_link_libraries(speechlib_device_test PRIVATE vk_speechlib_core)
