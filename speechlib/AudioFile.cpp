@@ -219,6 +219,8 @@ struct AudioFile::Encoder {
     AudioFormat format = AudioFormat::Wav;
 
     std::vector<short> batch;  // filled by write(), not yet handed over
+    int rate = 0;               // of the samples given to write()
+    std::size_t given = 0;      // samples given to write()
 
     std::mutex mutex;
     std::condition_variable wake;      // the coder: work or an end
@@ -350,6 +352,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
 
     encoder_ = std::make_unique<Encoder>();
     encoder_->format = format;
+    encoder_->rate = sampleRate;
     SF_INFO info{};
     info.samplerate = fileRate(format, sampleRate);
     info.channels = 1;
@@ -411,6 +414,7 @@ bool AudioFile::put(const short* samples, std::size_t count) {
 
 bool AudioFile::write(const short* samples, std::size_t count) {
     if (!encoder_) return false;
+    if (samples) encoder_->given += count;
     if (!encoder_->resampler) return put(samples, count);
     // Also called with no samples at the end: then what libsoxr still holds.
     const bool flush = samples == nullptr;
@@ -434,6 +438,14 @@ bool AudioFile::write(const short* samples, std::size_t count) {
 
 bool AudioFile::finish() {
     if (!encoder_) return false;
+    // libsndfile writes FLAC, Opus and MP3 headers with the first samples: a
+    // text with nothing to speak gets a hundredth of a second of silence, so
+    // that its file is one that players open.
+    if (encoder_->given == 0 && encoder_->format != AudioFormat::Wav &&
+        encoder_->format != AudioFormat::OggVorbis) {
+        const std::vector<short> silence(static_cast<std::size_t>(encoder_->rate / 100), 0);
+        if (!write(silence.data(), silence.size())) return false;
+    }
     if (encoder_->resampler && !write(nullptr, 0)) return false;
     if (!encoder_->batch.empty() && !handOver()) return false;
     encoder_->endThread(false);

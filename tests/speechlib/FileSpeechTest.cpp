@@ -157,6 +157,20 @@ TEST_F(FileSpeechTest, EveryFormatIsWrittenWholeAndReadsBack) {
     }
 }
 
+// A text with nothing to speak still gives a file every format's reader opens.
+TEST_F(FileSpeechTest, AnEmptyTextGivesAFileThatOpens) {
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(AudioFile::nameOf(c.format));
+        const fs::path target = folder_ / c.file;
+        ASSERT_EQ(speak(target, c.format, ""), FileSpeechResult::Written) << lastProblem();
+        const Sound sound = readBack(target);
+        EXPECT_TRUE(sound.valid);
+        EXPECT_EQ(sound.major, c.major);
+        EXPECT_LT(sound.seconds, 0.1);
+        fs::remove(target);
+    }
+}
+
 // A cancel midway, with and without a file of that name before: nothing new
 // under the name, the old file byte for byte, no temporary left, the reason
 // told.
