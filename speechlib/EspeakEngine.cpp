@@ -142,16 +142,18 @@ bool EspeakEngine::use(const VoiceChoice& choice) {
 const std::vector<std::string>& EspeakEngine::germanVoices() {
     if (germanVoiceList) return *germanVoiceList;
     std::vector<std::string> names;
-    const auto add = [&](const std::string& name) {
+    const auto add = [&](const std::string& name, bool tryIt) {
         if (!isAscii(name)) return;
         for (const std::string& known : names)
             if (known == name) return;
-        if (espeak_ng_SetVoiceByName(name.c_str()) == ENS_OK) names.push_back(name);
+        if (!tryIt || espeak_ng_SetVoiceByName(name.c_str()) == ENS_OK) names.push_back(name);
     };
-    add("de");
-    for (const std::string& name : voicesFor("de")) add(name);
-    // A variant that is missing loads as its voice alone: only those listed.
-    for (const std::string& variant : voicesFor("variant")) add("de+" + variant);
+    add("de", true);
+    for (const std::string& name : voicesFor("de")) add(name, true);
+    // espeak-ng lists the variants whose files it could read. Trying one
+    // tells nothing more: a missing variant loads as its voice alone.
+    if (!names.empty() && names.front() == "de")
+        for (const std::string& variant : voicesFor("variant")) add("de+" + variant, false);
     germanVoiceList = std::move(names);
     return *germanVoiceList;
 }

@@ -38,8 +38,8 @@ class EspeakEngine {
 
     // The voices that speak German, as use() takes them: espeak-ng's German
     // voices that load, then "de" with each variant espeak-ng has ("de+f2").
-    // Made once per process, which takes some 30 ms; changes the voice, so
-    // use() follows.
+    // Made once per process, which takes some 15 to 30 ms; changes the voice,
+    // so use() follows.
     const std::vector<std::string>& germanVoices();
 
     // Speaks one UTF-8 chunk into `sink`. `pauseAtEnd` ends it with the pause

@@ -17,9 +17,7 @@ namespace {
 // How long stop() waits for the engine to confirm that output has ended: far
 // beyond what it needs, since it never waits on the device without bound.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
-// How long the engine is quiet before it makes the list of voices unasked: not
-// in the way of a text that comes right after the start.
-constexpr auto kVoicesWhenIdle = std::chrono::milliseconds(500);
+
 
 struct Chunk {
     TextChunk part;
@@ -183,11 +181,7 @@ void SpeechService::runJob(EspeakEngine& engine, Job& job) {
 
 std::vector<std::string> SpeechService::voices() {
     std::unique_lock lock(mutex_);
-    if (!voicesMade_ && !quit_ && !engineGone_) {
-        voicesWanted_ = true;
-        engineWake_.notify_one();
-        voicesReady_.wait(lock, [&] { return voicesMade_ || quit_ || engineGone_; });
-    }
+    voicesReady_.wait(lock, [&] { return voicesMade_ || quit_ || engineGone_; });
     return voices_;
 }
 
@@ -242,8 +236,6 @@ void SpeechService::makeVoices(EspeakEngine& engine) {
     voicesMade_ = true;
     voicesReady_.notify_all();
 }
-
-bool SpeechService::voicesWanted() const { return voicesWanted_ && !voicesMade_; }
 
 void SpeechService::pause() {
     std::lock_guard lock(mutex_);
@@ -304,6 +296,9 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
         }
         told = true;
         started.set_value(true);
+        // Before any text, so that asking for them never waits on one (and
+        // InitSpeech not on them): a first text waits the few milliseconds.
+        makeVoices(engine);
         serve(engine, *output);
         dropJob();
         {
@@ -329,17 +324,7 @@ void SpeechService::runEngine(SpeechSettings settings, std::promise<bool> starte
 void SpeechService::serve(EspeakEngine& engine, AudioOutput& output) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const auto woken = [&] {
-            return quit_ || latest_.load() != handledUpTo_ || voicesWanted();
-        };
-        if (!voicesMade_ && !woken() && !engineWake_.wait_for(lock, kVoicesWhenIdle, woken))
-            voicesWanted_ = true;
-        if (voicesWanted() && !quit_) {
-            lock.unlock();
-            makeVoices(engine);
-            lock.lock();
-            continue;
-        }
+        const auto woken = [&] { return quit_ || latest_.load() != handledUpTo_; };
         if (const auto idle = output.idleUntil()) {
             if (!engineWake_.wait_until(lock, *idle, woken)) {
                 // A pause meanwhile keeps the stream.
@@ -407,15 +392,8 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
         {
             std::unique_lock lock(mutex_);
             engineWake_.wait(lock, [&] {
-                return !request.chunks.empty() || request.prepared || superseded(request) ||
-                       voicesWanted();
+                return !request.chunks.empty() || request.prepared || superseded(request);
             });
-            if (voicesWanted() && !superseded(request)) {
-                // Asked for while a text is spoken: made between two chunks.
-                lock.unlock();
-                makeVoices(engine);
-                continue;
-            }
             if (superseded(request)) {
                 interrupted = true;
                 break;

@@ -49,8 +49,8 @@ class SpeechService {
     // half a second at most.
     void stop();
     // The voices that speak German (see EspeakEngine::germanVoices()): made by
-    // the engine thread when it is first idle or asked, between two chunks
-    // of a text; waits for that. Empty once shut down.
+    // the engine thread as it starts, before any text; waits for that. Empty
+    // once shut down.
     std::vector<std::string> voices();
     // Chooses one of voices(); false for another name. A choice, as each
     // parameter, holds from the next play() (or job).
@@ -97,7 +97,6 @@ class SpeechService {
     void runJob(EspeakEngine& engine, Job& job);
     void applyChoice(EspeakEngine& engine);
     void makeVoices(EspeakEngine& engine);
-    bool voicesWanted() const;
     void finishJob(Job& job, bool result);
     void dropJob() noexcept;
 
@@ -123,7 +122,6 @@ class SpeechService {
     std::uint64_t choiceChanges_ = 0;
     std::vector<std::string> voices_;
     bool voicesMade_ = false;
-    bool voicesWanted_ = false;
     std::condition_variable voicesReady_;  // made, or they never will be
 
     // The engine thread's own.

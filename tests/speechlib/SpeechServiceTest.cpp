@@ -193,15 +193,19 @@ TEST_F(SpeechServiceTest, JobSpeaksWithTheChosenVoiceAndParameters) {
     EXPECT_GT(loudness(), 0.0);
 }
 
-// Asked for while a long text is spoken, the list comes between two chunks.
-TEST_F(SpeechServiceTest, VoicesComeWhileATextIsSpoken) {
+// The list is there while a text is spoken and while one is held: the engine
+// made it as it started.
+TEST_F(SpeechServiceTest, VoicesComeWhileATextIsSpokenOrHeld) {
     service_.play(longText());
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (sizeOf(settings_.wavFile) <= 44 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(service_.voices().empty());
+    service_.pause();
     const std::vector<std::string> voices = service_.voices();
     ASSERT_FALSE(voices.empty());
     EXPECT_EQ(voices.front(), "de");
+    service_.resume();
 }
 
 }  // namespace
