@@ -215,8 +215,10 @@ inline Outcome runInChild(const std::function<void(const Probe&, const std::file
                                        detail::signalName(WTERMSIG(status)) +
                                        "; calls out: " + outCalls);
         } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && outcome.failures.empty()) {
+            // A sanitizer's report of a crash ends the child so.
             outcome.failures.push_back("the child ended with " +
-                                       std::to_string(WEXITSTATUS(status)));
+                                       std::to_string(WEXITSTATUS(status)) +
+                                       "; calls out: " + outCalls);
         }
     }
     if (!outcome.failures.empty()) {
