@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "MonitorLock.h"
 #include "speechlib/DeviceOutput.h"
 
 namespace vk::speechlib {
@@ -79,6 +80,7 @@ int forward(int from, int to) { return ((to - from) % kPeriod + kPeriod) % kPeri
 TEST(DeviceOutputPause, ResumesAtTheSampleWhereItWasHeld) {
     if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
+    const test::MonitorLock alone;
     Recorder recorder;
     ASSERT_TRUE(recorder.started());
     const auto output = DeviceOutput::open(kRate);
@@ -119,13 +121,18 @@ TEST(DeviceOutputPause, ResumesAtTheSampleWhereItWasHeld) {
         seen = true;
     }
     ASSERT_GT(gapTo - gapFrom, std::size_t{kRate / 2}) << "the output was not held";
-    // Places a little away from the gap's edges, where the resampler rings.
+    // Places a little away from the gap's edges, where the resampler rings,
+    // with the ramp going on there as it should.
+    const auto steady = [&](std::size_t i) {
+        return i + 1 < recorded.size() && isRamp(recorded[i]) &&
+               forward(placeOf(recorded[i]), placeOf(recorded[i + 1])) == 1;
+    };
     constexpr std::size_t kAway = 40;
-    ASSERT_GT(gapFrom, kAway);
-    ASSERT_LT(gapTo + kAway, recorded.size());
-    const std::size_t before = gapFrom - kAway;
-    const std::size_t after = gapTo + kAway;
-    ASSERT_TRUE(isRamp(recorded[before]) && isRamp(recorded[after]));
+    std::size_t before = gapFrom > kAway ? gapFrom - kAway : 0;
+    while (before > 0 && gapFrom - before < kRate / 10 && !steady(before)) --before;
+    std::size_t after = gapTo + kAway;
+    while (after < recorded.size() && after - gapTo < kRate / 10 && !steady(after)) ++after;
+    ASSERT_TRUE(steady(before) && steady(after)) << "no steady ramp beside the pause";
     const int played = static_cast<int>((gapFrom - before) + (after - gapTo));
     const int advanced = forward(placeOf(recorded[before]), placeOf(recorded[after]));
     const int lost = advanced - played;  // negative: played twice

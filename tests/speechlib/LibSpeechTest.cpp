@@ -24,6 +24,7 @@
 
 #include <vokarion/speech.h>
 
+#include "MonitorLock.h"
 #include "WavReader.h"
 
 namespace {
@@ -422,6 +423,7 @@ TEST_F(LibSpeech, InitFailsForAMissingPartAndTellsWhy) {
 TEST_F(LibSpeech, PlaysThroughTheSoundServer) {
     if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
+    const vk::speechlib::test::MonitorLock alone;
     unsetenv("VOKARION_SPEECH_WAV");
     ASSERT_NE(init(), 0);
 
@@ -566,6 +568,7 @@ TEST_F(LibSpeech, StopDeInitAndPlayWhilePaused) {
 TEST_F(LibSpeech, PauseFallsSilentOnTheSoundServer) {
     if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
+    const vk::speechlib::test::MonitorLock alone;
     using Clock = std::chrono::steady_clock;
     unsetenv("VOKARION_SPEECH_WAV");
     setenv("VOKARION_SPEECH_RATE", "200", 1);
