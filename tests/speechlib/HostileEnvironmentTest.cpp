@@ -131,6 +131,8 @@ void expectWithinBounds(const Finished& run) {
     const std::map<std::string, double> bounds = {{"play", kPlayBound},
                                                   {"playlong", kPlayBound},
                                                   {"stop", kStopBound},
+                                                  {"pause", kPlayBound},
+                                                  {"resume", kPlayBound},
                                                   {"deinit", kDeInitBound}};
     for (const auto& [name, bound] : bounds)
         for (int i = 0; auto found = step(run.out, name, i); ++i)
@@ -158,6 +160,23 @@ TEST_F(HostileEnvironment, AFrozenSoundServerHoldsNoEntryPointUp) {
     EXPECT_EQ(step(speaking.out, "init")->value, 1);
     EXPECT_TRUE(step(speaking.out, "dlclose")) << speaking.out;
     expectWithinBounds(speaking);
+
+    // Frozen while paused and while pausing: holding and going on wait for
+    // nothing, and stop and end as ever.
+    const Finished pausing =
+        probe({"init", "playlong=400", "sleep=400", "pause", "sleep=100",
+               "signal=" + pid + ":STOP", "sleep=200", "resume", "sleep=300", "pause", "stop",
+               "playlong=400", "sleep=300", "pause", "resume", "deinit",
+               "signal=" + pid + ":CONT", "dlclose"},
+              toServer);
+    server.thaw();
+    EXPECT_TRUE(pausing.exitedWith(0)) << pausing.out << pausing.err;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(step(pausing.out, "pause", i)) << pausing.out;
+        EXPECT_EQ(step(pausing.out, "pause", i)->value, 0);
+    }
+    EXPECT_TRUE(step(pausing.out, "dlclose")) << pausing.out;
+    expectWithinBounds(pausing);
 
     // Frozen from the start: without a capture file InitSpeech fails soon;
     // with one it touches no server at all.

@@ -5,6 +5,7 @@
 // under a memory limit, without risking their own process.
 //
 //   init | stop | deinit | dlclose     the entry points; release the library
+//   pause | resume                     the optional ones (-1 when missing)
 //   play=TEXT | playfile=PATH          speak a text (bytes as given)
 //   playlong=N                         N sentences of German prose
 //   playdigits=BYTES                   a number with no cut point: "1,111..."
@@ -39,6 +40,8 @@ struct Api {
     std::int32_t (*PlaySpeech)(const char*, std::int32_t) = nullptr;
     std::int32_t (*StopSpeech)() = nullptr;
     std::int32_t (*DeInitSpeech)() = nullptr;
+    std::int32_t (*PauseSpeech)() = nullptr;
+    std::int32_t (*ResumeSpeech)() = nullptr;
 };
 
 void* library = nullptr;
@@ -56,6 +59,8 @@ const Api& api() {
             dlsym(library, "PlaySpeech"));
         loaded.StopSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "StopSpeech"));
         loaded.DeInitSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "DeInitSpeech"));
+        loaded.PauseSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "PauseSpeech"));
+        loaded.ResumeSpeech = reinterpret_cast<std::int32_t (*)()>(dlsym(library, "ResumeSpeech"));
     }
     return loaded;
 }
@@ -109,6 +114,10 @@ int main(int argc, char** argv) {
             result = api().StopSpeech();
         } else if (name == "deinit") {
             result = api().DeInitSpeech();
+        } else if (name == "pause") {
+            result = api().PauseSpeech ? api().PauseSpeech() : -1;
+        } else if (name == "resume") {
+            result = api().ResumeSpeech ? api().ResumeSpeech() : -1;
         } else if (name == "dlclose") {
             result = library ? dlclose(library) : 0;
             library = nullptr;
