@@ -14,6 +14,7 @@
 #include "platform/text/TextBuffer.h"
 #include "speechlib/EspeakEngine.h"
 #include "speechlib/Problem.h"
+#include "speechlib/SpeechFile.h"
 #include "speechlib/SpeechService.h"
 #include "speechlib/SpeechSettings.h"
 
@@ -66,7 +67,7 @@ std::int32_t Guarded(std::int32_t failed, Body&& body) noexcept {
 // runOnEngine() returns false. `notInitialised` is the result without a
 // service; an exception ends the body in `failed`.
 template <class Body>
-[[maybe_unused]] std::int32_t GuardedLong(std::int32_t failed, std::int32_t notInitialised,
+std::int32_t GuardedLong(std::int32_t failed, std::int32_t notInitialised,
                                           Body&& body) noexcept {
     try {
         std::shared_ptr<vk::speechlib::SpeechService> held;
@@ -215,4 +216,16 @@ SPEECH_API std::int32_t GetSpeechParameter(std::int32_t parameter, std::int32_t*
         *value = service->parameter(*known);
         return 0;
     });
+}
+
+// The one entry point that takes long: it runs without the entry lock (see
+// GuardedLong), so that StopSpeech or DeInitSpeech from another thread ends it.
+SPEECH_API std::int32_t SpeakToFile(const char* text, std::int32_t length, const char* path,
+                                    std::int32_t format, SpeechProgressCallback progress,
+                                    void* context) {
+    return GuardedLong(vk::speechlib::kFileFailed, vk::speechlib::kFileNotInitialised,
+                       [&](vk::speechlib::SpeechService& held) {
+                           return vk::speechlib::speakToFile(held, text, length, path, format,
+                                                             progress, context);
+                       });
 }
