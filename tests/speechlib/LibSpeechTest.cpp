@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
@@ -47,6 +48,7 @@ struct SpeechApi {
     std::int32_t (*GetSpeechVoice)(char*, std::int32_t) = nullptr;
     std::int32_t (*SetSpeechParameter)(std::int32_t, std::int32_t) = nullptr;
     std::int32_t (*GetSpeechParameter)(std::int32_t, std::int32_t*) = nullptr;
+    decltype(&::SpeakToFile) SpeakToFile = nullptr;
 };
 
 const SpeechApi* loadApi() {
@@ -73,6 +75,7 @@ const SpeechApi* loadApi() {
             dlsym(library, "SetSpeechParameter"));
         loaded.GetSpeechParameter = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t*)>(
             dlsym(library, "GetSpeechParameter"));
+        loaded.SpeakToFile = reinterpret_cast<decltype(&::SpeakToFile)>(dlsym(library, "SpeakToFile"));
         return &loaded;
     }();
     return api;
@@ -828,6 +831,34 @@ TEST_F(LibSpeech, EnvironmentGivesTheDefaults) {
     ASSERT_NE(init(), 0);
     EXPECT_EQ(textOf(api_->GetSpeechVoice), "de+f2");
     EXPECT_EQ(parameter(api_, SPEECH_RATE), 175);  // espeak-ng's normal rate
+}
+
+// --- Work that runs long ---------------------------------------------------
+
+// DeInitSpeech from another thread ends a SpeakToFile that runs (it holds no
+// entry lock meanwhile); a new start then serves as ever.
+TEST_F(LibSpeech, DeInitSpeechEndsASpeakToFileThatRuns) {
+    ASSERT_NE(api_->SpeakToFile, nullptr);
+    ASSERT_NE(init(), 0);
+    const std::string text = longText(4000);
+    const fs::path target = folder_ / "long.wav";
+    std::atomic<bool> running{false};
+    std::atomic<std::int32_t> result{-1};
+    std::thread writer([&] {
+        running = true;
+        result = api_->SpeakToFile(text.data(), static_cast<std::int32_t>(text.size()),
+                                   target.c_str(), SPEECH_FILE_WAV, nullptr, nullptr);
+    });
+    while (!running) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(api_->DeInitSpeech(), 0);
+    writer.join();
+    EXPECT_NE(result.load(), 0);
+    EXPECT_FALSE(fs::exists(target));
+
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(play(kShort), 0);
+    EXPECT_GT(waitForEnd(wav_, 0).samples.size(), 0u);
 }
 
 }  // namespace
