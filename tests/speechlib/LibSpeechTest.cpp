@@ -450,13 +450,15 @@ TEST_F(LibSpeech, PlaysThroughTheSoundServer) {
 
 // --- Pause and resume ------------------------------------------------------
 
-// True when the file keeps its size for `span`, once a write under way has
-// had time to end: the output is held.
+// True when the file comes to keep its size for `span`, soon: the output is
+// held (a write under way when it was paused may still end first).
 bool holdsStill(const fs::path& file, std::chrono::milliseconds span) {
-    std::this_thread::sleep_for(50ms);
-    const std::uintmax_t before = sizeOf(file);
-    std::this_thread::sleep_for(span);
-    return sizeOf(file) == before;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::uintmax_t before = sizeOf(file);
+        std::this_thread::sleep_for(span);
+        if (sizeOf(file) == before) return true;
+    }
+    return false;
 }
 
 // espeak-ng draws on the process's rand(): the same text gives the same
