@@ -18,7 +18,7 @@ constexpr int kBufferMs = 20;
 bool loaded = false;  // espeak-ng's data, for the whole process
 std::optional<std::vector<std::string>> germanVoiceList;  // likewise
 
-// The last part of a voice's identifier ("gmw/de", "!v/f2"): the name
+// The last component of a voice's identifier ("gmw/de", "!v/f2"): the name
 // espeak-ng finds it by.
 std::string nameOf(const espeak_VOICE& voice) {
     const std::string identifier = voice.identifier ? voice.identifier : "";
@@ -35,10 +35,10 @@ bool isAscii(const std::string& text) {
 
 // espeak-ng's list of the voices for a language ("variant" for the variants).
 std::vector<std::string> voicesFor(const char* language) {
-    espeak_VOICE spec{};
-    spec.languages = language;
+    espeak_VOICE wanted{};
+    wanted.languages = language;
     std::vector<std::string> names;
-    const espeak_VOICE** voices = espeak_ListVoices(&spec);
+    const espeak_VOICE** voices = espeak_ListVoices(&wanted);
     for (int i = 0; voices && voices[i]; ++i) {
         const std::string identifier = voices[i]->identifier ? voices[i]->identifier : "";
         // MBROLA voices need MBROLA and its voice data; without them trying
