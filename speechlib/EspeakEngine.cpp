@@ -132,7 +132,14 @@ bool EspeakEngine::start(const std::string& voice, int rate) {
 }
 
 bool EspeakEngine::use(const VoiceChoice& choice) {
-    if (espeak_ng_SetVoiceByName(choice.voice.c_str()) != ENS_OK) return false;
+    // German by the place of its file, which espeak-ng opens at once: by the
+    // name "de" it reads every voice file there is first (about 10 ms at each
+    // start). The same voice, variants too ("de+f2").
+    const std::string& voice = choice.voice;
+    const bool german = voice == "de" || voice.starts_with("de+");
+    if ((!german || espeak_ng_SetVoiceByName(("gmw/" + voice).c_str()) != ENS_OK) &&
+        espeak_ng_SetVoiceByName(voice.c_str()) != ENS_OK)
+        return false;
     espeak_ng_SetParameter(espeakRATE, choice.rate > 0 ? choice.rate : espeakRATE_NORMAL, 0);
     espeak_ng_SetParameter(espeakPITCH, choice.pitch, 0);
     espeak_ng_SetParameter(espeakVOLUME, choice.volume, 0);
@@ -148,6 +155,8 @@ const std::vector<std::string>& EspeakEngine::germanVoices() {
             if (known == name) return;
         if (!tryIt || espeak_ng_SetVoiceByName(name.c_str()) == ENS_OK) names.push_back(name);
     };
+    // German itself by its file's place (see use()), under its own name.
+    if (espeak_ng_SetVoiceByName("gmw/de") == ENS_OK) names.push_back("de");
     add("de", true);
     for (const std::string& name : voicesFor("de")) add(name, true);
     // espeak-ng lists the variants whose files it could read. Trying one
