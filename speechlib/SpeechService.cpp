@@ -380,10 +380,21 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
     const AudioOutput::Cancelled cancelled = [&] { return superseded(request); };
     if (!output.begin(cancelled)) return;
     bool interrupted = false;
+    // The engine begins a text with a few milliseconds of exact silence (12
+    // ms for German): left out, the first word sounds that much sooner.
+    bool sounded = false;
     const EspeakEngine::Sink sink = [&](const short* samples, std::size_t count) {
         if (superseded(request)) {
             interrupted = true;
             return false;
+        }
+        if (!sounded) {
+            const short* first =
+                std::find_if(samples, samples + count, [](short v) { return v != 0; });
+            if (first == samples + count) return true;
+            count -= static_cast<std::size_t>(first - samples);
+            samples = first;
+            sounded = true;
         }
         return output.write(samples, count, cancelled);
     };
