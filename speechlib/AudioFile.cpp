@@ -15,7 +15,6 @@
 #include <thread>
 #include <cstdint>
 #include <initializer_list>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -28,13 +27,6 @@ namespace vk::speechlib {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The form of platform/os/AtomicFile's temporary names (see IsTemporaryName).
-constexpr std::string_view kTempMark = ".vokarion-";
-constexpr std::string_view kTempEnd = ".tmp";
-constexpr std::string_view kTempLetters = "abcdefghijklmnopqrstuvwxyz012345";
-constexpr std::size_t kTempRandom = 8;
-constexpr std::size_t kTempNameKept = 200;
 
 constexpr int kOpusRate = 48000;
 // Samples handed to the encoder at once after resampling.
@@ -66,23 +58,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 }
 
 std::string win1252Name(const fs::path& path) { return text::utf8ToWin1252BestFit(path.native()); }
-
-// Follows a chain of symbolic links to the file they finally name, which may
-// not exist yet, so that the rename replaces that file, not the link.
-int resolveLinks(fs::path& path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(path, error);
-        if (error && error != std::errc::no_such_file_or_directory &&
-            error != std::errc::not_a_directory)
-            return error.value();
-        if (!fs::is_symlink(status)) return 0;
-        fs::path link = fs::read_symlink(path, error);
-        if (error) return error.value();
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    return ELOOP;
-}
 
 // The nearest part of `folder`'s path that is there but no folder.
 fs::path fileOnTheWay(fs::path folder) {
@@ -125,47 +100,6 @@ std::string reasonOf(int error, const fs::path& folder) {
             return "Der Datentr\xE4ger meldet einen Ein- oder Ausgabefehler.";
         default: return joined({"Das System meldet den Fehler ", std::to_string(error), "."});
     }
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// A new temporary file next to the target, exclusive and locked, named as
-// AtomicFile names its own.
-int createTemporary(const fs::path& folder, const fs::path& name, fs::path& temp) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tempName = ".";
-        tempName.append(name.native(), 0, kTempNameKept).append(kTempMark);
-        std::uint64_t value = random();
-        for (std::size_t i = 0; i < kTempRandom; ++i, value >>= 5)
-            tempName += kTempLetters[value & 31];
-        tempName.append(kTempEnd);
-        temp = folder / tempName;
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        // A cleaner of another program may have removed it before our lock.
-        struct stat held {
-        }, named{};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            ::lstat(temp.c_str(), &named) == 0 && sameFile(held, named))
-            return fd;
-        ::close(fd);
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-void flushFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // libsndfile writes through these, so that a failed write is never lost: its
@@ -317,7 +251,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
     problem_.clear();
     target_ = target;
     if (target_.empty()) return failWith(ENOENT);
-    if (const int error = resolveLinks(target_)) return failWith(error);
+    if (const int error = os::ResolveLinks(target_)) return failWith(error);
     const fs::path name = target_.filename();
     if (name.empty() || name == "." || name == "..") return failWith(EISDIR);
 
@@ -343,7 +277,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
 
     fs::path folder = target_.parent_path();
     if (folder.empty()) folder = ".";
-    fd_ = createTemporary(folder, name, temp_);
+    fd_ = os::CreateTemporary(folder, name, 0666, temp_);
     if (fd_ < 0) {
         const int error = errno;
         temp_.clear();
@@ -467,7 +401,7 @@ bool AudioFile::finish() {
     ::close(fd_);
     fd_ = -1;
     fs::path folder = target_.parent_path();
-    flushFolder(folder.empty() ? fs::path(".") : folder);
+    os::FlushFolder(folder.empty() ? fs::path(".") : folder);
     return true;
 }
 

@@ -33,7 +33,9 @@ int resolveLinks(fs::path& path) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(path, error);
-        if (error && error != std::errc::no_such_file_or_directory) return error.value();
+        if (error && error != std::errc::no_such_file_or_directory &&
+            error != std::errc::not_a_directory)
+            return error.value();
         if (!fs::is_symlink(status)) return 0;
         fs::path target = fs::read_symlink(path, error);
         if (error) return error.value();
@@ -89,7 +91,7 @@ int createTemporary(const fs::path& folder, const fs::path& name, mode_t mode, f
             tempName += kTempLetters[value & 31];
         tempName.append(kTempEnd);
         temp = folder / tempName;
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return -1;
@@ -290,5 +292,13 @@ WriteOutcome WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     }
     return {rewriteInPlace(target, bytes, old)};
 }
+
+int ResolveLinks(fs::path& path) { return resolveLinks(path); }
+
+int CreateTemporary(const fs::path& folder, const fs::path& name, unsigned mode, fs::path& temp) {
+    return createTemporary(folder, name, static_cast<mode_t>(mode), temp);
+}
+
+void FlushFolder(const fs::path& folder) { flushFolder(folder); }
 
 }  // namespace vk::os

@@ -62,4 +62,19 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder);
 // Whether a file name has the form of WriteFileAtomically's temporary files.
 bool IsTemporaryName(std::string_view name);
 
+// The pieces of a save, for other writers of whole files (audio files, say).
+//
+// Follows a chain of symbolic links to the file they finally name, which may
+// not exist yet (relative targets count from the link's folder), so that a
+// rename replaces that file, not the link. 0, or the errno value that stops it.
+int ResolveLinks(std::filesystem::path& path);
+// Creates a new file in `folder` for replacing `name`, named and locked as
+// the saves' temporary files are (RemoveStaleTemporaries takes one that a
+// killed program left), open for reading and writing with `mode` less the
+// umask; its path goes to `temp`. The descriptor, or -1 with errno set.
+int CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& name,
+                    unsigned mode, std::filesystem::path& temp);
+// Flushes a folder's entries, so that a rename in it lasts.
+void FlushFolder(const std::filesystem::path& folder);
+
 }  // namespace vk::os
