@@ -18,6 +18,7 @@
 #include "speechlib/SpeechFile.h"
 #include "speechlib/SpeechService.h"
 #include "speechlib/SpeechSettings.h"
+#include "tests/speechlib/RunningService.h"
 
 namespace vk::speechlib {
 namespace {
@@ -54,21 +55,11 @@ struct Progress {
     }
 };
 
-class SpeechFileTest : public ::testing::Test {
+class SpeechFileTest : public RunningService {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokarion-speechfile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        settings_.wavFile = folder_ / "speech.wav";
-        settings_.rate = 400;
-        ASSERT_TRUE(service_.start(settings_));
-    }
     void TearDown() override {
         if (stopper_.joinable()) stopper_.join();
-        service_.shutdown();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        RunningService::TearDown();
     }
     // The folder's names but the speech output's own file.
     std::vector<std::string> namesIn() const {
@@ -78,9 +69,6 @@ class SpeechFileTest : public ::testing::Test {
         return names;
     }
 
-    SpeechSettings settings_;
-    SpeechService service_;
-    fs::path folder_;
     std::thread stopper_;
 };
 

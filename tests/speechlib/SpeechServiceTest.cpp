@@ -16,6 +16,7 @@
 #include "speechlib/EspeakEngine.h"
 #include "speechlib/SpeechService.h"
 #include "speechlib/SpeechSettings.h"
+#include "tests/speechlib/RunningService.h"
 
 namespace vk::speechlib {
 namespace {
@@ -57,26 +58,7 @@ struct WaitForCancel {
     }
 };
 
-class SpeechServiceTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokarion-service-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        settings_.wavFile = folder_ / "speech.wav";
-        settings_.rate = 400;
-        ASSERT_TRUE(service_.start(settings_));
-    }
-    void TearDown() override {
-        service_.shutdown();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    SpeechSettings settings_;
-    SpeechService service_;
-    fs::path folder_;
-};
+using SpeechServiceTest = RunningService;
 
 TEST_F(SpeechServiceTest, JobRunsOnTheEngineThreadAndGivesItsResult) {
     const std::thread::id caller = std::this_thread::get_id();
