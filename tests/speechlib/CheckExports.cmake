@@ -1,6 +1,8 @@
 # Fails unless the shared object exports the four required entry points and
-# nothing but entry points of the public header (the optional ones it has).
-# Run with -DNM=<nm> -DLIBRARY=<libSpeech.so> -DHEADER=<vokarion/speech.h>.
+# nothing but entry points of the public header (the optional ones it has);
+# or, given EXPECTED, exactly the functions named there.
+# Run with -DNM=<nm> -DLIBRARY=<libSpeech.so> and -DHEADER=<vokarion/speech.h>
+# or "-DEXPECTED=<name;name...>".
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
     OUTPUT_VARIABLE _symbols RESULT_VARIABLE _result)
@@ -14,6 +16,16 @@ foreach(_line IN LISTS _lines)
     list(APPEND _names ${_name})
 endforeach()
 list(SORT _names)
+
+if(DEFINED EXPECTED)
+    set(_expected ${EXPECTED})
+    list(SORT _expected)
+    if(NOT _names STREQUAL _expected)
+        message(FATAL_ERROR "${LIBRARY} exports ${_names}, not ${_expected}")
+    endif()
+    message(STATUS "exports: ${_names}")
+    return()
+endif()
 
 file(READ ${HEADER} _header)
 string(REGEX MATCHALL "\nint32_t [A-Za-z]+\\(" _declarations "${_header}")

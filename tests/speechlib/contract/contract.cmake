@@ -12,4 +12,4 @@ add_dependencies(speechlib_contract_test Speech fakespeech_four)
 add_test(NAME speechlib_contract_four_exports_only_the_four
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:fakespeech_four>
             "-DEXPECTED=DeInitSpeech;FakeSpeechVariant;InitSpeech;PlaySpeech;StopSpeech"
-            -P ${CMAKE_CURRENT_LIST_DIR}/CheckExactExports.cmake)
+            -P ${CMAKE_CURRENT_LIST_DIR}/../CheckExports.cmake)
