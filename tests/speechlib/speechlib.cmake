@@ -53,6 +53,7 @@ add_dependencies(speechlib_library_file_test Speech)
 # The interface's names and values.
 target_link_libraries(speechlib_library_test PRIVATE vk_speech_api)
 
-# The sound server output held and resumed, where a server runs.
-vokarion_test(speechlib_device_test DeviceOutputTest.cpp)
+# The sound server output held and resumed, where a server runs; alone, since
+# a recorder starved by a busy machine drops samples it would count as lost.
+vokarion_test(speechlib_device_test SERIAL DeviceOutputTest.cpp)
 target_link_libraries(speechlib_device_test PRIVATE vk_speechlib_core)
