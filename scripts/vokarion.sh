@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 what=${1:-run}
 build=${VOKARION_BUILD_DIR:-build}
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev libfontconfig-dev
   libxcb1-dev libespeak-ng-dev espeak-ng-data libpcaudio-dev libpulse-dev qt6-translations-l10n
   libsndfile1-dev libsoxr-dev)
 test_packages=(googletest libgtest-dev espeak-ng xvfb xauth xdotool pulseaudio pulseaudio-utils
