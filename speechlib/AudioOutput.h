@@ -37,6 +37,9 @@ class AudioOutput {
     virtual std::optional<Clock::time_point> idleUntil() const = 0;
     // Lets go of the device; begin() takes it again.
     virtual void release() = 0;
+    // When the sample `behind` samples before the last one written sounds:
+    // now for a file, later for a device that plays what it holds first.
+    virtual Clock::time_point soundsAt(std::size_t /*behind*/) const { return Clock::now(); }
     // Any thread, never blocking: wakes a begin() or write() that waits, so
     // that it looks at its `cancelled` again.
     virtual void interrupt() {}

@@ -216,6 +216,13 @@ std::optional<AudioOutput::Clock::time_point> DeviceOutput::idleUntil() const {
 
 void DeviceOutput::release() { letGo(); }
 
+Clock::time_point DeviceOutput::soundsAt(std::size_t behind) const {
+    // playedUntil_ is when the last sample written has played.
+    const auto back = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(behind) / sampleRate_));
+    return std::max(Clock::now(), playedUntil_ - back);
+}
+
 void DeviceOutput::interrupt() {
     const std::shared_ptr<Line> line = this->line();
     if (!line) return;

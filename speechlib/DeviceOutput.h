@@ -26,6 +26,7 @@ class DeviceOutput : public AudioOutput {
     std::optional<Clock::time_point> idleUntil() const override;
     void release() override;
     void interrupt() override;
+    Clock::time_point soundsAt(std::size_t behind) const override;
     void pause() override;
     void resume() override;
 

@@ -1,5 +1,7 @@
 #include "speechlib/EspeakEngine.h"
 
+#include <algorithm>
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
@@ -52,10 +54,23 @@ std::vector<std::string> voicesFor(const char* language) {
 
 // The chunk being spoken; the engine runs on one thread only.
 thread_local const EspeakEngine::Sink* currentSink = nullptr;
+thread_local const EspeakEngine::Marks* currentMarks = nullptr;
 thread_local bool brokenOff = false;
 
 // Called from espeak-ng's C code, which no exception may cross.
-int onSamples(short* samples, int count, espeak_EVENT* /*events*/) noexcept {
+int onSamples(short* samples, int count, espeak_EVENT* events) noexcept {
+    try {
+        for (; currentMarks && events && events->type != espeakEVENT_LIST_TERMINATED; ++events) {
+            if (events->type != espeakEVENT_WORD && events->type != espeakEVENT_SENTENCE) continue;
+            (*currentMarks)({events->type == espeakEVENT_WORD ? EngineMark::Kind::Word
+                                                              : EngineMark::Kind::Sentence,
+                             static_cast<std::size_t>(std::max(events->text_position, 0)),
+                             static_cast<std::size_t>(std::max(events->length, 0)),
+                             static_cast<std::uint64_t>(std::max(events->sample, 0))});
+        }
+    } catch (...) {
+        // A mark lost is no reason to break the speech off.
+    }
     if (!samples || count <= 0 || !currentSink) return 0;
     bool taken = false;
     try {
@@ -114,13 +129,16 @@ bool EspeakEngine::start(const VoiceChoice& choice) {
     return sampleRate_ > 0;
 }
 
-bool EspeakEngine::speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink) {
+bool EspeakEngine::speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink,
+                         const Marks* marks) {
     currentSink = &sink;
+    currentMarks = marks;
     brokenOff = false;
     const unsigned flags = espeakCHARS_UTF8 | (pauseAtEnd ? espeakENDPAUSE : 0);
     espeak_ng_Synthesize(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr,
                          nullptr);
     currentSink = nullptr;
+    currentMarks = nullptr;
     return !brokenOff;
 }
 

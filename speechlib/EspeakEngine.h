@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "speechlib/SpeechSettings.h"
+#include "speechlib/SpokenMarks.h"
 
 namespace vk::speechlib {
 
@@ -18,6 +19,9 @@ class EspeakEngine {
   public:
     // Takes a buffer of samples; false breaks the synthesis off.
     using Sink = std::function<bool(const short* samples, std::size_t count)>;
+    // Takes the engine's marks of words and sentences, each before the
+    // samples it lies in.
+    using Marks = std::function<void(const EngineMark& mark)>;
 
     EspeakEngine() = default;
     EspeakEngine(const EspeakEngine&) = delete;
@@ -45,7 +49,8 @@ class EspeakEngine {
     // Speaks one UTF-8 chunk into `sink`. `pauseAtEnd` ends it with the pause
     // its last punctuation calls for, as when the text went on. False when
     // `sink` broke off.
-    bool speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink);
+    bool speak(const std::string& utf8, bool pauseAtEnd, const Sink& sink,
+               const Marks* marks = nullptr);
 
     // Releases espeak-ng's data. Only when the library is unloaded and no
     // engine exists: espeak-ng 1.51 can hang in a second espeak_ng_Terminate()

@@ -156,6 +156,14 @@ SPEECH_API std::int32_t GetSpeechError(char* buffer, std::int32_t size) {
 }
 
 // Before InitSpeech there is nothing to hold: refused, as every other call then.
+SPEECH_API std::int32_t SetSpeechEventCallback(SpeechEventCallback callback, void* context) {
+    return Guarded(kNotDone, [callback, context] {
+        if (!service) return kNotDone;
+        service->setEvents(callback, context);
+        return 0;
+    });
+}
+
 SPEECH_API std::int32_t PauseSpeech(void) {
     return Guarded(kNotDone, [] {
         if (!service) return kNotDone;

@@ -7,6 +7,7 @@
 #include "speechlib/DeviceOutput.h"
 #include "speechlib/EspeakEngine.h"
 #include "speechlib/Problem.h"
+#include "speechlib/SpokenMarks.h"
 #include "speechlib/TextChunker.h"
 #include "speechlib/WavOutput.h"
 
@@ -34,6 +35,9 @@ struct SpeechService::Request {
     SpeechService& service;
     std::string text;  // Windows-1252, not changed while the request lives
     std::uint64_t number = 0;
+    SpeechEventCallback callback = nullptr;  // who is told what is heard
+    void* context = nullptr;
+    std::int32_t textNumber = 0;  // the events' number of the text
     // Guarded by mutex_.
     std::deque<Chunk> chunks;
     bool prepared = false;  // the last chunk is in `chunks` or spoken
@@ -77,11 +81,23 @@ void SpeechService::play(std::string win1252) {
         std::lock_guard lock(mutex_);
         request->number = latest_.load() + 1;
         latest_.store(request->number);
+        request->callback = eventCallback_;
+        request->context = eventContext_;
+        request->textNumber = ++texts_;
         toSpeak_ = request;
         toPrepare_ = std::move(request);
     }
+    // What an older text was still to tell goes; a newer text is not held.
+    heard_.clear();
+    heard_.goOn();
     engineWake_.notify_one();
     preparerWake_.notify_one();
+}
+
+void SpeechService::setEvents(SpeechEventCallback callback, void* context) {
+    std::lock_guard lock(mutex_);
+    eventCallback_ = callback;
+    eventContext_ = context;
 }
 
 std::string SpeechService::takeBuffer() {
@@ -103,6 +119,7 @@ void SpeechService::stop() {
     latest_.store(number);
     toSpeak_.reset();
     toPrepare_.reset();
+    heard_.clear();
     engineWake_.notify_one();
     preparerWake_.notify_one();
     lock.unlock();
@@ -241,6 +258,7 @@ void SpeechService::pause() {
     std::lock_guard lock(mutex_);
     paused_ = true;
     pausedFor_ = latest_.load();
+    heard_.hold();
     // Under mutex_, so that the engine's resume for a newer request (see
     // serve()) comes before it, never after.
     std::lock_guard outputLock(outputMutex_);
@@ -251,6 +269,7 @@ void SpeechService::resume() {
     std::lock_guard lock(mutex_);
     if (!paused_) return;
     paused_ = false;
+    heard_.goOn();
     std::lock_guard outputLock(outputMutex_);
     if (output_) output_->resume();
 }
@@ -383,11 +402,57 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
     // The engine begins a text with a few milliseconds of exact silence (12
     // ms for German): left out, the first word sounds that much sooner.
     bool sounded = false;
+    // Samples the engine made for this text, and those written of them.
+    std::uint64_t made = 0, written = 0;
+    // What is heard, told as it sounds: the marks of the chunk being spoken,
+    // by the sample written, each handed to the timer once written.
+    SpokenMarks marks;
+    std::vector<SpokenMark> unwritten;
+    const TextChunk* speaking = nullptr;
+    std::uint64_t chunkMade = 0;  // `made` when the chunk began
+    const auto tell = [&](SpeechEventKind kind, std::size_t offset, std::size_t length,
+                          AudioOutput::Clock::time_point when) {
+        SpeechEvent event{};
+        event.size = sizeof(SpeechEvent);
+        event.kind = kind;
+        event.text = request.textNumber;
+        event.offset = static_cast<std::int32_t>(offset);
+        event.length = static_cast<std::int32_t>(length);
+        const std::uint64_t number = request.number;
+        heard_.at(when, [this, event, number, callback = request.callback,
+                         context = request.context] {
+            if (latest_.load(std::memory_order_relaxed) == number) callback(&event, context);
+        });
+    };
+    // The marks among the samples written (all of them at the end) to the timer.
+    const auto handOver = [&](bool all) {
+        std::size_t kept = 0;
+        for (const SpokenMark& mark : unwritten) {
+            if (mark.sample >= written && !all) {
+                unwritten[kept++] = mark;
+                continue;
+            }
+            const std::uint64_t behind = mark.sample < written ? written - 1 - mark.sample : 0;
+            tell(mark.kind == SpokenMark::Kind::Word ? SPEECH_EVENT_WORD : SPEECH_EVENT_SENTENCE,
+                 mark.offset, mark.length, output.soundsAt(static_cast<std::size_t>(behind)));
+        }
+        unwritten.resize(kept);
+    };
+    const EspeakEngine::Marks onMark = [&](const EngineMark& mark) {
+        if (!speaking) return;
+        // Where the mark lies among the samples written: the silence left
+        // out does not count.
+        EngineMark at = mark;
+        const std::uint64_t skipped = made - written;
+        at.sample = chunkMade + mark.sample >= skipped ? chunkMade + mark.sample - skipped : 0;
+        marks.add(*speaking, at, 0, unwritten);
+    };
     const EspeakEngine::Sink sink = [&](const short* samples, std::size_t count) {
         if (superseded(request)) {
             interrupted = true;
             return false;
         }
+        made += count;
         if (!sounded) {
             const short* first =
                 std::find_if(samples, samples + count, [](short v) { return v != 0; });
@@ -396,7 +461,10 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
             samples = first;
             sounded = true;
         }
-        return output.write(samples, count, cancelled);
+        if (!output.write(samples, count, cancelled)) return false;
+        written += count;
+        if (!unwritten.empty()) handOver(false);
+        return true;
     };
     for (;;) {
         Chunk chunk;
@@ -414,9 +482,20 @@ void SpeechService::speak(EspeakEngine& engine, AudioOutput& output, Request& re
             request.chunks.pop_front();
         }
         preparerWake_.notify_one();
-        if (!engine.speak(chunk.part.text, chunk.part.pauseAfter, sink) || chunk.last) break;
+        speaking = &chunk.part;
+        chunkMade = made;
+        const bool spoken = engine.speak(chunk.part.text, chunk.part.pauseAfter, sink,
+                                         request.callback ? &onMark : nullptr);
+        speaking = nullptr;
+        if (!spoken || chunk.last) break;
     }
-    output.end(interrupted || superseded(request));
+    const bool ended = !interrupted && !superseded(request);
+    if (ended && request.callback) {
+        // Marks past the last sample (in the engine's own silence) sound with it.
+        handOver(true);
+        tell(SPEECH_EVENT_END, request.text.size(), 0, output.soundsAt(0));
+    }
+    output.end(!ended);
 }
 
 void SpeechService::runPreparer() noexcept {

@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include <vokarion/speech.h>
+
+#include "speechlib/MarkTimer.h"
 #include "speechlib/SpeechSettings.h"
 
 namespace vk::speechlib {
@@ -58,6 +61,11 @@ class SpeechService {
     std::string voice();
     void setParameter(Parameter parameter, long long value);
     int parameter(Parameter parameter);
+
+    // Who is told which word and sentence is heard, from the next play() on:
+    // `callback` on a thread of the service's, as each sounds, and at the end
+    // of a text spoken to its end. Null: nobody.
+    void setEvents(SpeechEventCallback callback, void* context);
 
     // Holds the output where it is, also the end of a text that still plays,
     // until resume() goes on at the very sample; returns at once. stop() and
@@ -127,6 +135,11 @@ class SpeechService {
     // The engine thread's own.
     VoiceChoice applied_;  // what the engine speaks with
     std::uint64_t appliedChanges_ = 0;
+
+    SpeechEventCallback eventCallback_ = nullptr;  // under mutex_, for the next request
+    void* eventContext_ = nullptr;
+    std::int32_t texts_ = 0;  // the requests so far, which the events number
+    MarkTimer heard_;         // the events, each when it sounds
 
     std::mutex outputMutex_;
     AudioOutput* output_ = nullptr;  // the engine's, for interruptOutput()

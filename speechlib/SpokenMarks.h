@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "speechlib/TextChunker.h"
@@ -34,16 +35,39 @@ struct SpokenMark {
 
 class SpokenMarks {
   public:
-    // The marks of a chunk whose first sample is `firstSample` of the request,
-    // appended to `out` in the order they sound. Words that are parts of one
+    // A mark of a chunk whose first sample is `firstSample` of the request,
+    // appended to `out` unless it leads nowhere. Words that are parts of one
     // replacement ("zwölften März ..." for "12.03.2025") give one mark. A
-    // sentence runs to the next one or to the chunk's end; one that a chunk
-    // goes on with is not marked again. Words are marked in the order of the
-    // text, none twice.
-    void add(const TextChunk& chunk, std::span<const EngineMark> marks,
-             std::uint64_t firstSample, std::vector<SpokenMark>& out);
+    // sentence runs to its full stop, question or exclamation mark, or line
+    // break; one that a chunk goes on with is not marked again. Words are
+    // marked in the order of the text, none twice. The marks of one chunk
+    // come in the order of its text, and `chunk` lives while they come.
+    void add(const TextChunk& chunk, const EngineMark& mark, std::uint64_t firstSample,
+             std::vector<SpokenMark>& out);
+    // All the marks of a chunk.
+    void add(const TextChunk& chunk, std::span<const EngineMark> marks, std::uint64_t firstSample,
+             std::vector<SpokenMark>& out);
 
   private:
+    // Byte offsets of characters in UTF-8 text, asked for in rising order.
+    class CharacterIndex {
+      public:
+        void reset(std::string_view text);
+        // The byte where character `n` (from 0) begins; the text's size past its end.
+        std::size_t byteOf(std::size_t n);
+
+      private:
+        std::string_view text_;
+        std::size_t character_ = 0;
+        std::size_t byte_ = 0;
+    };
+
+    // The chunk `index_` is of: where it came from and its text, since a new
+    // chunk may take an old one's place in memory.
+    std::size_t chunkSource_ = 0;
+    std::string_view chunkText_;
+    bool indexed_ = false;
+    CharacterIndex index_;
     std::size_t wordsUpTo_ = 0;  // the end of the words marked so far, in the caller's text
 };
 

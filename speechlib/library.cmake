@@ -49,6 +49,7 @@ add_library(vk_speechlib_core STATIC
     SoundDevice.cpp
     SpeechService.cpp
     SpeechSettings.cpp
+    MarkTimer.cpp
     SpokenMarks.cpp
     TextChunker.cpp
     WavFile.cpp
@@ -57,8 +58,8 @@ add_dependencies(vk_speechlib_core vk_espeak_nodevice_archive)
 target_include_directories(vk_speechlib_core PUBLIC ${PROJECT_SOURCE_DIR}
     PRIVATE ${PCAUDIO_INCLUDE_DIR} ${ESPEAK_INCLUDE_DIRS})
 target_link_libraries(vk_speechlib_core
-    PUBLIC Threads::Threads
-    PRIVATE vk_german_normalizer vk_platform_text vk_platform_os vk_speech_api
+    PUBLIC Threads::Threads vk_speech_api
+    PRIVATE vk_german_normalizer vk_platform_text vk_platform_os
         PkgConfig::SNDFILE PkgConfig::SOXR
         ${_espeak_quiet} vk_espeak_nodevice ${SONIC_LIBRARY} m PkgConfig::PULSE_SIMPLE ${PCAUDIO_LIBRARY})
 set_target_properties(vk_speechlib_core PROPERTIES

@@ -49,6 +49,7 @@ struct SpeechApi {
     std::int32_t (*SetSpeechParameter)(std::int32_t, std::int32_t) = nullptr;
     std::int32_t (*GetSpeechParameter)(std::int32_t, std::int32_t*) = nullptr;
     decltype(&::SpeakToFile) SpeakToFile = nullptr;
+    decltype(&::SetSpeechEventCallback) SetSpeechEventCallback = nullptr;
 };
 
 const SpeechApi* loadApi() {
@@ -76,6 +77,8 @@ const SpeechApi* loadApi() {
         loaded.GetSpeechParameter = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t*)>(
             dlsym(library, "GetSpeechParameter"));
         loaded.SpeakToFile = reinterpret_cast<decltype(&::SpeakToFile)>(dlsym(library, "SpeakToFile"));
+        loaded.SetSpeechEventCallback = reinterpret_cast<decltype(&::SetSpeechEventCallback)>(
+            dlsym(library, "SetSpeechEventCallback"));
         return &loaded;
     }();
     return api;
@@ -861,6 +864,69 @@ TEST_F(LibSpeech, DeInitSpeechEndsASpeakToFileThatRuns) {
     ASSERT_NE(init(), 0);
     ASSERT_EQ(play(kShort), 0);
     EXPECT_GT(waitForEnd(wav_, 0).samples.size(), 0u);
+}
+
+// What is heard, told as byte spans of the text as written: a date spoken as
+// words is the date, an amount the amount; then the end, and each text has
+// its number.
+struct Heard {
+    std::mutex mutex;
+    std::vector<SpeechEvent> events;
+    static void take(const SpeechEvent* event, void* context) {
+        auto* self = static_cast<Heard*>(context);
+        std::lock_guard lock(self->mutex);
+        self->events.push_back(*event);
+    }
+    // The events of text `text` once it has ended, or all there are after 10 s.
+    std::vector<SpeechEvent> of(std::int32_t text) {
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                std::vector<SpeechEvent> found;
+                for (const SpeechEvent& event : events)
+                    if (event.text == text) found.push_back(event);
+                if (!found.empty() && found.back().kind == SPEECH_EVENT_END) return found;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        std::lock_guard lock(mutex);
+        return events;
+    }
+};
+
+TEST_F(LibSpeech, TellsWhichWordOfTheTextIsHeard) {
+    ASSERT_NE(api_->SetSpeechEventCallback, nullptr);
+    Heard heard;
+    EXPECT_NE(api_->SetSpeechEventCallback(&Heard::take, &heard), 0);  // not before InitSpeech
+    ASSERT_NE(init(), 0);
+    ASSERT_EQ(api_->SetSpeechEventCallback(&Heard::take, &heard), 0);
+    const std::string text = "Am 12.03.2025 zahlt J\xF6rg 5,50 \x80. Dann gehen wir.";
+    for (std::int32_t number = 1; number <= 2; ++number) {
+        SCOPED_TRACE(number);
+        ASSERT_EQ(play(text), 0);
+        const std::vector<SpeechEvent> events = heard.of(number);
+        std::vector<std::string> words, sentences;
+        for (const SpeechEvent& event : events) {
+            EXPECT_EQ(event.size, static_cast<std::int32_t>(sizeof(SpeechEvent)));
+            const std::string span = text.substr(static_cast<std::size_t>(event.offset),
+                                                 static_cast<std::size_t>(event.length));
+            if (event.kind == SPEECH_EVENT_WORD) words.push_back(span);
+            if (event.kind == SPEECH_EVENT_SENTENCE) sentences.push_back(span);
+        }
+        EXPECT_EQ(words, (std::vector<std::string>{"Am", "12.03.2025", "zahlt", "J\xF6rg",
+                                                   "5,50 \x80", "Dann", "gehen", "wir"}));
+        EXPECT_EQ(sentences, (std::vector<std::string>{"Am 12.03.2025 zahlt J\xF6rg 5,50 \x80.",
+                                                       "Dann gehen wir."}));
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().kind, SPEECH_EVENT_END);
+        EXPECT_EQ(events.back().offset, static_cast<std::int32_t>(text.size()));
+    }
+    // Nobody to tell: nothing told.
+    ASSERT_EQ(api_->SetSpeechEventCallback(nullptr, nullptr), 0);
+    ASSERT_EQ(play("Noch ein Satz."), 0);
+    std::this_thread::sleep_for(300ms);
+    std::lock_guard lock(heard.mutex);
+    for (const SpeechEvent& event : heard.events) EXPECT_LE(event.text, 2);
 }
 
 }  // namespace
