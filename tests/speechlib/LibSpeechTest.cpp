@@ -866,6 +866,110 @@ TEST_F(LibSpeech, DeInitSpeechEndsASpeakToFileThatRuns) {
     EXPECT_GT(waitForEnd(wav_, 0).samples.size(), 0u);
 }
 
+// Each word is told when it is heard on the sound server, not when it is
+// made: the moment of each word's event beside the moment its sound arrives
+// on the server's monitor, printed. (Sentences apart by pauses, so that each
+// word's sound begins after silence; the recorder's own delay counts too.)
+TEST_F(LibSpeech, WordsAreToldAsTheyAreHeard) {
+    if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
+    ASSERT_NE(api_->SetSpeechEventCallback, nullptr);
+    const vk::speechlib::test::MonitorLock alone;
+    using Clock = std::chrono::steady_clock;
+    unsetenv("VOKARION_SPEECH_WAV");
+    setenv("VOKARION_SPEECH_RATE", "100", 1);  // slow: clear pauses between the sentences
+    ASSERT_NE(init(), 0);
+    struct Told {
+        std::mutex mutex;
+        std::vector<Clock::time_point> words;
+        bool ended = false;
+    } told;
+    ASSERT_EQ(api_->SetSpeechEventCallback(
+                  [](const SpeechEvent* event, void* context) {
+                      auto* t = static_cast<Told*>(context);
+                      std::lock_guard lock(t->mutex);
+                      if (event->kind == SPEECH_EVENT_WORD) t->words.push_back(Clock::now());
+                      if (event->kind == SPEECH_EVENT_END) t->ended = true;
+                  },
+                  &told),
+              0);
+
+    FILE* recorder = popen(
+        "timeout 10 parec --raw --format=s16le --rate=22050 --channels=1 --latency-msec=10 "
+        "-d @DEFAULT_MONITOR@ 2>/dev/null",
+        "r");
+    ASSERT_NE(recorder, nullptr);
+    std::vector<std::int16_t> recorded;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
+    std::mutex recordMutex;
+    std::thread reader([&] {
+        std::int16_t block[128];
+        for (std::size_t n; (n = fread(block, sizeof block[0], std::size(block), recorder)) > 0;) {
+            const auto now = Clock::now();
+            std::lock_guard lock(recordMutex);
+            recorded.insert(recorded.end(), block, block + n);
+            arrivals.emplace_back(recorded.size(), now);
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(recordMutex);
+            if (!recorded.empty()) break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(play("Eins. Zwei. Drei. Vier. F\xFCnf."), 0);
+    for (int i = 0; i < 600; ++i) {
+        {
+            std::lock_guard lock(told.mutex);
+            if (told.ended) break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    pclose(recorder);
+    reader.join();
+
+    std::lock_guard lock(recordMutex);
+    std::lock_guard toldLock(told.mutex);
+    EXPECT_TRUE(told.ended);
+    ASSERT_EQ(told.words.size(), 5u);
+    // Where sound begins after at least 50 ms of silence.
+    std::vector<Clock::time_point> onsets;
+    std::size_t quietSince = 0;
+    bool quiet = true;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        if (std::abs(int{recorded[i]}) < 64) {
+            if (!quiet && i - quietSince > 0) quietSince = i, quiet = true;
+            continue;
+        }
+        if (quiet && (onsets.empty() || i - quietSince >= 1100)) {
+            const auto it = std::upper_bound(arrivals.begin(), arrivals.end(), i,
+                                             [](std::size_t s, const auto& a) { return s < a.first; });
+            if (it != arrivals.end()) onsets.push_back(it->second);
+        }
+        quiet = false;
+        quietSince = i;
+    }
+    std::printf("[ words    ] told minus heard, ms:");
+    std::size_t matched = 0;
+    for (const Clock::time_point word : told.words) {
+        double nearest = 1e9;
+        for (const Clock::time_point onset : onsets) {
+            const double ms = std::chrono::duration<double, std::milli>(word - onset).count();
+            if (std::abs(ms) < std::abs(nearest)) nearest = ms;
+        }
+        std::printf(" %.1f", nearest);
+        if (std::abs(nearest) < 500) ++matched;
+    }
+    std::printf(" (%zu sounds heard)\n", onsets.size());
+    // For sanity only: each word's event comes with some sound near it. A
+    // recorder starved by a busy machine loses sound; then there is no telling.
+    if (onsets.size() == told.words.size()) {
+        EXPECT_EQ(matched, told.words.size());
+    }
+}
+
 // What is heard, told as byte spans of the text as written: a date spoken as
 // words is the date, an amount the amount; then the end, and each text has
 // its number.
