@@ -57,13 +57,13 @@ long long nowNs() {
 class Monitor {
   public:
     bool start() {
-        pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = kBlock * sizeof(short);
         int error = 0;
         stream_ = pa_simple_new(nullptr, "bench_startup", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                                "monitor", &spec, nullptr, &attr, &error);
+                                "monitor", &format, nullptr, &attr, &error);
         if (!stream_) {
             std::fprintf(stderr, "bench_startup: no sound server monitor: %s\n",
                          pa_strerror(error));

@@ -252,7 +252,7 @@ FILE* fopen64(const char* path, const char* mode) {
 // --- the sound server (libpulse-simple)
 
 void* pa_simple_new(const char* server, const char* name, int dir, const char* dev,
-                    const char* stream, const void* spec, const void* map, const void* attr,
+                    const char* stream, const void* format, const void* map, const void* attr,
                     int* error) {
     typedef void* (*Fn)(const char*, const char*, int, const char*, const char*, const void*,
                         const void*, const void*, int*);
@@ -260,7 +260,7 @@ void* pa_simple_new(const char* server, const char* name, int dir, const char* d
     if (!real) real = (Fn)ahead[5];
     if (!real) real = (Fn)nextIn("libpulse-simple.so.0", "pa_simple_new");
     stamp("pa_new_begin", NULL);
-    void* s = real(server, name, dir, dev, stream, spec, map, attr, error);
+    void* s = real(server, name, dir, dev, stream, format, map, attr, error);
     stamp("pa_new_end", NULL);
     return s;
 }
