@@ -573,6 +573,59 @@ TEST_F(LibSpeech, StopDeInitAndPlayWhilePaused) {
 // (printed: when the last sound before the silence reaches a recorder of the
 // monitor, which adds its own delay), that it stays silent while paused, and
 // that the sound comes back on ResumeSpeech. The bounds are for sanity only.
+// The sound server's monitor, recorded with the moment each block of it
+// arrived, for telling when a sound was heard.
+class TimedRecording {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    ~TimedRecording() { stop(); }
+    // Starts the recorder and waits for its first samples; false when none come.
+    bool start() {
+        pipe_ = popen(
+            "timeout 10 parec --raw --format=s16le --rate=22050 --channels=1 --latency-msec=10 "
+            "-d @DEFAULT_MONITOR@ 2>/dev/null",
+            "r");
+        if (!pipe_) return false;
+        reader_ = std::thread([this] {
+            std::int16_t block[128];
+            for (std::size_t n; (n = fread(block, sizeof block[0], std::size(block), pipe_)) > 0;) {
+                const auto now = Clock::now();
+                std::lock_guard lock(mutex_);
+                samples_.insert(samples_.end(), block, block + n);
+                arrivals_.emplace_back(samples_.size(), now);
+            }
+        });
+        // The recorder takes a while to start.
+        const auto deadline = Clock::now() + 5s;
+        for (; Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
+            std::lock_guard lock(mutex_);
+            if (!samples_.empty()) return true;
+        }
+        return false;
+    }
+    void stop() {
+        if (pipe_) pclose(pipe_);
+        pipe_ = nullptr;
+        if (reader_.joinable()) reader_.join();
+    }
+    // After stop().
+    const std::vector<std::int16_t>& samples() const { return samples_; }
+    // When the block holding `sample` arrived; never, past the recording.
+    Clock::time_point arrived(std::size_t sample) const {
+        const auto it = std::upper_bound(arrivals_.begin(), arrivals_.end(), sample,
+                                         [](std::size_t s, const auto& a) { return s < a.first; });
+        return it == arrivals_.end() ? Clock::time_point::max() : it->second;
+    }
+
+  private:
+    FILE* pipe_ = nullptr;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::vector<std::int16_t> samples_;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;  // samples so far, when
+};
+
 TEST_F(LibSpeech, PauseFallsSilentOnTheSoundServer) {
     if (!std::getenv("PULSE_SERVER") || std::system("command -v parec >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs a sound server, see scripts/with-test-services.sh";
@@ -582,32 +635,8 @@ TEST_F(LibSpeech, PauseFallsSilentOnTheSoundServer) {
     setenv("VOKARION_SPEECH_RATE", "200", 1);
     ASSERT_NE(init(), 0);
 
-    FILE* recorder = popen(
-        "timeout 10 parec --raw --format=s16le --rate=22050 --channels=1 --latency-msec=10 "
-        "-d @DEFAULT_MONITOR@ 2>/dev/null",
-        "r");
-    ASSERT_NE(recorder, nullptr);
-    // Every block of the recording with the moment it arrived.
-    std::vector<std::int16_t> recorded;
-    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
-    std::mutex recordMutex;
-    std::thread reader([&] {
-        std::int16_t block[128];
-        for (std::size_t n; (n = fread(block, sizeof block[0], std::size(block), recorder)) > 0;) {
-            const auto now = Clock::now();
-            std::lock_guard lock(recordMutex);
-            recorded.insert(recorded.end(), block, block + n);
-            arrivals.emplace_back(recorded.size(), now);
-        }
-    });
-    const auto arrivedSamples = [&] {
-        std::lock_guard lock(recordMutex);
-        return recorded.size();
-    };
-    // The recorder takes a while to start.
-    const auto deadline = Clock::now() + 5s;
-    while (arrivedSamples() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    ASSERT_GT(arrivedSamples(), 0u);
+    TimedRecording recording;
+    ASSERT_TRUE(recording.start());
 
     ASSERT_EQ(play(longText(100)), 0);
     std::this_thread::sleep_for(1500ms);
@@ -619,15 +648,10 @@ TEST_F(LibSpeech, PauseFallsSilentOnTheSoundServer) {
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(api_->StopSpeech(), 0);
     std::this_thread::sleep_for(300ms);
-    pclose(recorder);
-    reader.join();
+    recording.stop();
 
-    std::lock_guard lock(recordMutex);
-    const auto arrived = [&](std::size_t sample) {
-        const auto it = std::upper_bound(arrivals.begin(), arrivals.end(), sample,
-                                         [](std::size_t s, const auto& a) { return s < a.first; });
-        return it == arrivals.end() ? Clock::time_point::max() : it->second;
-    };
+    const std::vector<std::int16_t>& recorded = recording.samples();
+    const auto arrived = [&](std::size_t sample) { return recording.arrived(sample); };
     // The pause is the longest silence; null sinks give true zeros.
     std::size_t lastSound = 0, gap = 0, silenceFrom = 0, silenceTo = 0;
     for (std::size_t i = 0; i < recorded.size(); ++i) {
@@ -894,30 +918,8 @@ TEST_F(LibSpeech, WordsAreToldAsTheyAreHeard) {
                   &told),
               0);
 
-    FILE* recorder = popen(
-        "timeout 10 parec --raw --format=s16le --rate=22050 --channels=1 --latency-msec=10 "
-        "-d @DEFAULT_MONITOR@ 2>/dev/null",
-        "r");
-    ASSERT_NE(recorder, nullptr);
-    std::vector<std::int16_t> recorded;
-    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
-    std::mutex recordMutex;
-    std::thread reader([&] {
-        std::int16_t block[128];
-        for (std::size_t n; (n = fread(block, sizeof block[0], std::size(block), recorder)) > 0;) {
-            const auto now = Clock::now();
-            std::lock_guard lock(recordMutex);
-            recorded.insert(recorded.end(), block, block + n);
-            arrivals.emplace_back(recorded.size(), now);
-        }
-    });
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard lock(recordMutex);
-            if (!recorded.empty()) break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    TimedRecording recording;
+    ASSERT_TRUE(recording.start());
     ASSERT_EQ(play("Eins. Zwei. Drei. Vier. F\xFCnf."), 0);
     for (int i = 0; i < 600; ++i) {
         {
@@ -927,29 +929,22 @@ TEST_F(LibSpeech, WordsAreToldAsTheyAreHeard) {
         std::this_thread::sleep_for(10ms);
     }
     std::this_thread::sleep_for(300ms);
-    pclose(recorder);
-    reader.join();
+    recording.stop();
 
-    std::lock_guard lock(recordMutex);
     std::lock_guard toldLock(told.mutex);
     EXPECT_TRUE(told.ended);
     ASSERT_EQ(told.words.size(), 5u);
     // Where sound begins after at least 50 ms of silence.
+    const std::vector<std::int16_t>& recorded = recording.samples();
     std::vector<Clock::time_point> onsets;
-    std::size_t quietSince = 0;
-    bool quiet = true;
+    std::size_t lastSound = 0;
     for (std::size_t i = 0; i < recorded.size(); ++i) {
-        if (std::abs(int{recorded[i]}) < 64) {
-            if (!quiet && i - quietSince > 0) quietSince = i, quiet = true;
-            continue;
+        if (std::abs(int{recorded[i]}) < 64) continue;
+        if (onsets.empty() || i - lastSound > 1100) {
+            const auto when = recording.arrived(i);
+            if (when != Clock::time_point::max()) onsets.push_back(when);
         }
-        if (quiet && (onsets.empty() || i - quietSince >= 1100)) {
-            const auto it = std::upper_bound(arrivals.begin(), arrivals.end(), i,
-                                             [](std::size_t s, const auto& a) { return s < a.first; });
-            if (it != arrivals.end()) onsets.push_back(it->second);
-        }
-        quiet = false;
-        quietSince = i;
+        lastSound = i;
     }
     std::printf("[ words    ] told minus heard, ms:");
     std::size_t matched = 0;
