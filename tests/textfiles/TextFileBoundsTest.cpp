@@ -17,6 +17,7 @@
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/textfiles/TextFileProgram.h"
 #include "ui/MainWindow.h"
 
 namespace vk {
@@ -29,23 +30,13 @@ using toolkit::EventKind;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
-class TextFileBoundsTest : public ::testing::Test {
+class TextFileBoundsTest : public testing::TextFileProgram {
   protected:
     void SetUp() override {
-        dir = vk::testing::MakeTempFolder("vokarion-bounds");
-        ASSERT_FALSE(dir.empty());
-        home.emplace("HOME", (dir / "home").string());
-        fs::create_directories(dir / "home");
-        ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk, program.templates);
+        TextFileProgram::SetUp();
         tk.setText(ids::kInputField, "getippt");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    void dispatch(toolkit::Event event) {
-        program.current = std::move(event);
-        app::DispatchEvent(program);
-    }
     // Opens `path` through the dialog, or drops it on the window or the field.
     void load(const std::string& how, const fs::path& path) {
         if (how == "dialog") {
@@ -57,15 +48,6 @@ class TextFileBoundsTest : public ::testing::Test {
                       DropData{DropKind::Files, "", {path}}});
         }
     }
-    std::string input() { return tk.text(ids::kInputField); }
-    std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
-    int icon() { return tk.statusBars.at(ids::kStatusBar).icons[0]; }
-
-    fs::path dir;
-    std::optional<testing::ScopedEnv> home;
-    testing::ScopedClock clock{testing::fixedTime(9, 5, 3)};
-    toolkit::ScriptedToolkit tk;
-    app::Program program{tk};
 };
 
 TEST_F(TextFileBoundsTest, AHugeFileIsRefusedWithAWarningAndTheTypedTextStays) {

@@ -19,6 +19,7 @@
 #include "tests/support/Fixtures.h"
 #include "textfiles/TextFile.h"
 #include "textfiles/TextFiles.h"
+#include "tests/textfiles/TextFileProgram.h"
 
 namespace vk {
 namespace {
@@ -100,42 +101,19 @@ TEST(LoadedText, LongLinesAcrossWordBoundaries) {
     EXPECT_EQ(textfiles::LoadedText(bytes), text);
 }
 
-class TextFilesTest : public ::testing::Test {
+class TextFilesTest : public testing::TextFileProgram {
   protected:
-    void SetUp() override {
-        dir = vk::testing::MakeTempFolder("vokarion-textfiles");
-        ASSERT_FALSE(dir.empty());
-        home.emplace("HOME", (dir / "home").string());
-        fs::create_directories(dir / "home");
-        ui::CreateContextMenu(tk);
-        ui::CreateMainWindow(tk, program.templates);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void dispatch(toolkit::Event event) {
-        program.current = std::move(event);
-        app::DispatchEvent(program);
-    }
     void command(int id) { dispatch({EventKind::Menu, 0, id, {}}); }
     void drop(EventKind kind, DropData data) {
         dispatch({kind, 0, kind == EventKind::ControlDrop ? ids::kInputField : 0, std::move(data)});
     }
     static DropData files(std::vector<fs::path> paths) { return {DropKind::Files, "", paths}; }
 
-    std::string input() { return tk.text(ids::kInputField); }
-    std::string message() { return tk.statusBars.at(ids::kStatusBar).texts[1]; }
-    int icon() { return tk.statusBars.at(ids::kStatusBar).icons[0]; }
     void expectUntouched(const std::string& what) {
         EXPECT_EQ(input(), "vorher") << what;
         EXPECT_EQ(message(), "Willkommen in Vokarion 1.6") << what;
         EXPECT_EQ(icon(), 0) << what;
     }
-
-    fs::path dir;
-    std::optional<testing::ScopedEnv> home;
-    testing::ScopedClock clock{testing::fixedTime(9, 5, 3)};
-    toolkit::ScriptedToolkit tk;
-    app::Program program{tk};
 };
 
 TEST_F(TextFilesTest, OpenAsksTheDialogAndLoadsTheFile) {
