@@ -94,6 +94,7 @@ void DispatchKind(Program& program) {
             break;
         case EventKind::Size: ui::ResizeMainWindow(program.toolkit); break;
         case EventKind::Close: break;
+        case EventKind::Posted: break;
         case EventKind::Other: break;
     }
 }

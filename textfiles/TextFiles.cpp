@@ -19,7 +19,7 @@ namespace {
 
 // Both dialogs alike: the home folder each time, one filter for text files.
 toolkit::FileDialogSetup DialogSetup() {
-    return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt"};
+    return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt", {}, {}};
 }
 
 // A file's name as the status line shows it.

@@ -235,6 +235,13 @@ bool QtToolkit::createControl(int window, const ControlSetup& layout) {
             widget = button;
             break;
         }
+        case ControlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, w->client);
+            // The program's own setSliderValue blocks the signal: only the user's moves raise.
+            QObject::connect(slider, &QSlider::valueChanged, impl, raise);
+            widget = slider;
+            break;
+        }
     }
     widget->setGeometry(layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height);
     widget->show();
@@ -279,6 +286,7 @@ const std::string& QtToolkit::text(int control) {
         case ControlKind::ImageButton:
         case ControlKind::PushButton:
             return c->read = qt::toWin1252(static_cast<QPushButton*>(c->widget.data())->text());
+        case ControlKind::Slider: return none;
     }
     return none;
 }
@@ -300,7 +308,8 @@ void QtToolkit::setText(int control, const std::string& text) {
             static_cast<QPushButton*>(c->widget.data())->setText(fromWin1252(text));
             break;
         case ControlKind::DropDownList:  // a drop-down list has no text of its own
-        case ControlKind::ImageButton: break;
+        case ControlKind::ImageButton:
+        case ControlKind::Slider: break;
     }
 }
 

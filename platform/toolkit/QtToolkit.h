@@ -46,6 +46,14 @@ class QtToolkit final : public Toolkit {
     void setImageAccessibleName(int imageId, const std::string& name) override;
     void setImage(int control, int imageId) override;
     void editCommand(int control, EditCommand command) override;
+    void setFocus(int control) override;
+    std::size_t cursorOffset(int control) override;
+    void setCursorOffset(int control, std::size_t offset) override;
+    void setTextMarks(int control, TextSpan word, TextSpan sentence) override;
+    void setSliderRange(int control, int minimum, int maximum) override;
+    int sliderValue(int control) override;
+    void setSliderValue(int control, int value) override;
+    void setDefaultButton(int window, int control) override;
 
     int comboCount(int control) override;
     std::string comboText(int control, int position) override;
@@ -64,6 +72,9 @@ class QtToolkit final : public Toolkit {
     void showPopupMenu(int menu, int window, Point screenPosition) override;
     void addShortcut(int window, ShortcutKey key, int command) override;
     void addControlShortcut(int window, ShortcutKey key, int control) override;
+    void setMenuItemText(int command, const std::string& text) override;
+    void setMenuItemEnabled(int command, bool enabled) override;
+    void setMenuItemDescription(int command, const std::string& description) override;
 
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
@@ -81,6 +92,7 @@ class QtToolkit final : public Toolkit {
     std::filesystem::path saveFileDialog(int owner, const FileDialogSetup& setup) override;
 
     Event waitEvent() override;
+    void postEvent(Event event) override;
 
     // The Qt widgets behind the ids, for tests and diagnostics; nullptr when
     // the id is unknown. A status bar id gives the QStatusBar.

@@ -1,6 +1,7 @@
 #include "platform/toolkit/ScriptedToolkit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <iterator>
 #include <utility>
@@ -76,8 +77,12 @@ void ScriptedToolkit::userClose(int id) {
 void ScriptedToolkit::userPress(int id, ShortcutKey key) {
     Window* w = window(id);
     if (!w) return;
-    if (auto it = w->shortcuts.find(key); it != w->shortcuts.end())
-        queue({EventKind::Menu, id, it->second, {}});
+    if (auto it = w->shortcuts.find(key); it != w->shortcuts.end()) {
+        // A greyed item's key does nothing, as the item itself.
+        if (auto state = menuItems.find(it->second);
+            state == menuItems.end() || state->second.enabled)
+            queue({EventKind::Menu, id, it->second, {}});
+    }
     else if (auto c = w->controlShortcuts.find(key); c != w->controlShortcuts.end())
         queue({EventKind::Control, id, c->second, {}});
 }
@@ -88,7 +93,9 @@ void ScriptedToolkit::userChoose(int id, const std::string& itemText) {
         for (const MenuTitle& title : menuBars.at(menu))
             for (const MenuItem& item : title.items)
                 if (item.command != 0 && item.text == itemText) {
-                    queue({EventKind::Menu, id, item.command, {}});
+                    if (auto state = menuItems.find(item.command);
+                        state == menuItems.end() || state->second.enabled)
+                        queue({EventKind::Menu, id, item.command, {}});
                     return;
                 }
     }
@@ -103,6 +110,7 @@ void ScriptedToolkit::userClick(int id) {
         case ControlKind::LinkLabel: queue({EventKind::Control, it->second.window, id, {}}); break;
         case ControlKind::InputField:
         case ControlKind::DropDownList:
+        case ControlKind::Slider:
         case ControlKind::Label: break;
     }
 }
@@ -319,9 +327,11 @@ void ScriptedToolkit::setText(int id, const std::string& text) {
             break;
         case ControlKind::PushButton: c.text = text; break;
         case ControlKind::DropDownList:  // no text of its own
-        case ControlKind::ImageButton: return;
+        case ControlKind::ImageButton:
+        case ControlKind::Slider: return;
     }
     c.selectionStart = c.selectionEnd = 0;  // a new text puts the cursor at its start
+    c.markedWord = c.markedSentence = {};
 }
 
 void ScriptedToolkit::setEnabled(int id, bool enabled) {
@@ -364,6 +374,7 @@ void ScriptedToolkit::editCommand(int id, EditCommand command) {
     switch (command) {
         case EditCommand::Cut:
             record("cut " + num(id));
+            c.markedWord = c.markedSentence = {};
             clipboard = c.text.substr(start, end - start);
             c.text.erase(start, end - start);
             c.selectionStart = c.selectionEnd = static_cast<int>(start);
@@ -374,6 +385,7 @@ void ScriptedToolkit::editCommand(int id, EditCommand command) {
             break;
         case EditCommand::Paste:
             record("paste " + num(id));
+            c.markedWord = c.markedSentence = {};
             c.text.replace(start, end - start, clipboard);
             c.selectionStart = c.selectionEnd = static_cast<int>(start + clipboard.size());
             break;
@@ -383,6 +395,72 @@ void ScriptedToolkit::editCommand(int id, EditCommand command) {
             c.selectionEnd = static_cast<int>(c.text.size());
             break;
     }
+}
+
+void ScriptedToolkit::setFocus(int id) {
+    if (!controls.count(id)) return;
+    record("setFocus " + num(id));
+    for (auto& [other, c] : controls) c.hasFocus = other == id;
+}
+
+std::size_t ScriptedToolkit::cursorOffset(int id) {
+    Control* c = control(id, ControlKind::InputField);
+    return c ? static_cast<std::size_t>(c->selectionEnd) : 0;
+}
+
+void ScriptedToolkit::setCursorOffset(int id, std::size_t offset) {
+    Control* c = control(id, ControlKind::InputField);
+    if (!c) return;
+    record("setCursorOffset " + num(id) + " " + std::to_string(offset));
+    offset = std::min(offset, c->text.size());
+    // Never between CR and LF: the field has one character there.
+    if (offset > 0 && offset < c->text.size() && c->text[offset - 1] == '\r' &&
+        c->text[offset] == '\n')
+        --offset;
+    c->selectionStart = c->selectionEnd = static_cast<int>(offset);
+}
+
+void ScriptedToolkit::userPlaceCursor(int id, std::size_t offset) { setCursorOffset(id, offset); }
+
+void ScriptedToolkit::setTextMarks(int id, TextSpan word, TextSpan sentence) {
+    Control* c = control(id, ControlKind::InputField);
+    if (!c) return;
+    record("setTextMarks " + num(id) + " " + std::to_string(word.offset) + " " +
+           std::to_string(word.length));
+    c->markedWord = word;
+    c->markedSentence = sentence;
+}
+
+void ScriptedToolkit::setSliderRange(int id, int minimum, int maximum) {
+    Control* c = control(id, ControlKind::Slider);
+    if (!c || minimum > maximum) return;
+    c->sliderMinimum = minimum;
+    c->sliderMaximum = maximum;
+    c->sliderValue = std::clamp(c->sliderValue, minimum, maximum);
+}
+
+int ScriptedToolkit::sliderValue(int id) {
+    Control* c = control(id, ControlKind::Slider);
+    return c ? c->sliderValue : 0;
+}
+
+void ScriptedToolkit::setSliderValue(int id, int value) {
+    Control* c = control(id, ControlKind::Slider);
+    if (c) c->sliderValue = std::clamp(value, c->sliderMinimum, c->sliderMaximum);
+}
+
+void ScriptedToolkit::userSlide(int id, int value) {
+    Control* c = control(id, ControlKind::Slider);
+    if (!c || !c->enabled) return;
+    const int moved = std::clamp(value, c->sliderMinimum, c->sliderMaximum);
+    if (moved == c->sliderValue) return;
+    c->sliderValue = moved;
+    queue({EventKind::Control, c->window, id, {}});
+}
+
+void ScriptedToolkit::setDefaultButton(int window, int id) {
+    if (!windows.count(window) || !control(id, ControlKind::PushButton)) return;
+    defaultButtons[window] = id;
 }
 
 int ScriptedToolkit::comboCount(int id) {
@@ -495,6 +573,36 @@ void ScriptedToolkit::addShortcut(int id, ShortcutKey key, int command) {
     shortcuts[key] = command;
 }
 
+void ScriptedToolkit::setMenuItemText(int command, const std::string& text) {
+    record("setMenuItemText " + num(command) + " " + text);
+    for (auto& [menu, titles] : menuBars)
+        for (MenuTitle& title : titles)
+            for (MenuItem& item : title.items)
+                if (item.command == command && command != 0) item.text = text;
+    for (auto& [menu, items] : popupMenus)
+        for (MenuItem& item : items)
+            if (item.command == command && command != 0) item.text = text;
+}
+
+void ScriptedToolkit::setMenuItemEnabled(int command, bool enabled) {
+    record((enabled ? "enableItem " : "disableItem ") + num(command));
+    menuItems[command].enabled = enabled;
+}
+
+void ScriptedToolkit::setMenuItemDescription(int command, const std::string& description) {
+    menuItems[command].description = description;
+}
+
+const MenuItem* ScriptedToolkit::menuItem(int window, int command) const {
+    for (const auto& [menu, owner] : menuBarWindows) {
+        if (owner != window) continue;
+        for (const MenuTitle& title : menuBars.at(menu))
+            for (const MenuItem& item : title.items)
+                if (item.command == command && command != 0) return &item;
+    }
+    return nullptr;
+}
+
 void ScriptedToolkit::addControlShortcut(int id, ShortcutKey key, int control) {
     record("addControlShortcut " + num(id) + " " + num(control));
     Window* w = window(id);
@@ -592,8 +700,40 @@ std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialo
     return fileDialog(true, owner, setup);
 }
 
+void ScriptedToolkit::postEvent(Event event) {
+    event.kind = EventKind::Posted;
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        posted.push_back(std::move(event));
+        ++postedTotal_;
+    }
+    postCondition_.notify_all();
+}
+
+bool ScriptedToolkit::waitPosted(std::size_t count, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(postMutex_);
+    return postCondition_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return postedTotal_ >= count; });
+}
+
+std::size_t ScriptedToolkit::postedCount() const {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    return postedTotal_;
+}
+
 Event ScriptedToolkit::waitEvent() {
     ++eventsTaken;
+    {
+        std::unique_lock<std::mutex> lock(postMutex_);
+        if (raised.empty() && !posted.empty()) {
+            Event event = std::move(posted.front());
+            posted.pop_front();
+            lock.unlock();
+            if (beforeEvent) beforeEvent(event);
+            record("event");
+            return event;
+        }
+    }
     std::deque<Event>& from = raised.empty() ? script : raised;
     if (from.empty()) {
         record("script exhausted");

@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,8 +43,19 @@ class ScriptedToolkit final : public Toolkit {
         int dropDownHeight = 0;
         std::set<DropKind> drops;
         int selectionStart = 0;
-        int selectionEnd = 0;
+        int selectionEnd = 0;  // where the text cursor stands
+        TextSpan markedWord;           // an input field's marks
+        TextSpan markedSentence;
+        bool hasFocus = false;
+        int sliderMinimum = 0;
+        int sliderMaximum = 99;
+        int sliderValue = 0;
         ContextMenuHandler contextMenuHandler;
+    };
+    // A menu item's state besides its place in the menu (keyed by command).
+    struct ItemState {
+        bool enabled = true;
+        std::string description;
     };
     struct StatusBar {
         int window = 0;
@@ -81,11 +94,13 @@ class ScriptedToolkit final : public Toolkit {
     std::map<int, Control> controls;
     std::map<int, std::vector<MenuItem>> popupMenus;
     std::map<int, std::vector<MenuTitle>> menuBars;
+    std::map<int, ItemState> menuItems;           // command -> state
     std::map<int, int> menuBarWindows;            // menu bar id -> its window
     std::map<ShortcutKey, int> shortcuts;         // of every window (the program has them on one)
     std::map<ShortcutKey, int> controlShortcuts;  // likewise, key -> control
     std::map<int, std::string> imageNames;        // image id -> its accessible name
     std::map<int, StatusBar> statusBars;
+    std::map<int, int> defaultButtons;  // window -> its default button
     std::vector<Box> boxes;
     std::vector<std::pair<int, Point>> shownMenus;  // menu id, screen position
     // What the user picks in the popup menus shown next, by item text, one per
@@ -101,6 +116,14 @@ class ScriptedToolkit final : public Toolkit {
     // Events the toolkit raised itself, as Qt does, taken before the script: a
     // size event when a menu bar shrinks a main window's client area.
     std::deque<Event> raised;
+    // Events posted with postEvent(), from any thread; taken before the
+    // script, after what the toolkit raised. postedCondition wakes a test
+    // that waits for a poster (see waitPosted).
+    std::deque<Event> posted;
+    // Blocks until at least `count` events were posted in all (taken or not)
+    // or `timeoutMs` passed; true when they were.
+    bool waitPosted(std::size_t count, int timeoutMs = 5000);
+    std::size_t postedCount() const;
     // Runs before each event is handed out, raised or scripted (tests use it
     // to act at that moment, e.g. change the clock or resize the window).
     std::function<void(const Event&)> beforeEvent;
@@ -134,6 +157,12 @@ class ScriptedToolkit final : public Toolkit {
     void userChoose(int window, const std::string& itemText);  // a menu bar item
     void userClick(int control);
     void userPick(int control, int position);  // an entry of a drop-down list
+    void userSlide(int control, int value);    // a slider moved (within its range)
+    // The user puts the text cursor of an input field there (bytes of text()).
+    void userPlaceCursor(int control, std::size_t offset);
+    // The first menu item of the window's menu bar with that command, or
+    // nullptr.
+    const MenuItem* menuItem(int window, int command) const;
     // Drops files and/or a text on a control (-1: on the window itself). A
     // control that takes none of it leaves the drop to its window.
     void userDrop(int window, int control, const std::vector<std::filesystem::path>& files,
@@ -174,6 +203,14 @@ class ScriptedToolkit final : public Toolkit {
     void setImageAccessibleName(int imageId, const std::string& name) override;
     void setImage(int control, int imageId) override;
     void editCommand(int control, EditCommand command) override;
+    void setFocus(int control) override;
+    std::size_t cursorOffset(int control) override;
+    void setCursorOffset(int control, std::size_t offset) override;
+    void setTextMarks(int control, TextSpan word, TextSpan sentence) override;
+    void setSliderRange(int control, int minimum, int maximum) override;
+    int sliderValue(int control) override;
+    void setSliderValue(int control, int value) override;
+    void setDefaultButton(int window, int control) override;
     int comboCount(int control) override;
     std::string comboText(int control, int position) override;
     void comboAdd(int control, const std::string& text) override;
@@ -189,6 +226,9 @@ class ScriptedToolkit final : public Toolkit {
     void showPopupMenu(int menu, int window, Point screenPosition) override;
     void addShortcut(int window, ShortcutKey key, int command) override;
     void addControlShortcut(int window, ShortcutKey key, int control) override;
+    void setMenuItemText(int command, const std::string& text) override;
+    void setMenuItemEnabled(int command, bool enabled) override;
+    void setMenuItemDescription(int command, const std::string& description) override;
     bool createStatusBar(int window, int id) override;
     void setStatusFields(int id, const std::vector<int>& widths) override;
     void setStatusText(int id, int field, std::string_view text,
@@ -201,8 +241,12 @@ class ScriptedToolkit final : public Toolkit {
     std::filesystem::path openFileDialog(int owner, const FileDialogSetup& setup) override;
     std::filesystem::path saveFileDialog(int owner, const FileDialogSetup& setup) override;
     Event waitEvent() override;
+    void postEvent(Event event) override;
 
   private:
+    mutable std::mutex postMutex_;
+    std::condition_variable postCondition_;
+    std::size_t postedTotal_ = 0;
     std::filesystem::path fileDialog(bool save, int owner, const FileDialogSetup& setup);
     void record(std::string call);
     Control& control(int id);

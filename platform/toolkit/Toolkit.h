@@ -2,6 +2,8 @@
 // The windowing toolkit as the program sees it: windows, controls, menus and
 // images addressed by small integer ids, and one queue of events. All texts are
 // Windows-1252; conversion to Unicode happens inside the implementation.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,7 +36,9 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-enum class EventKind { Control, Menu, WindowDrop, ControlDrop, Size, Close, Other };
+// Posted: an event the program queued itself with postEvent(), from any
+// thread (the speech library's, a worker's), taken in order with the rest.
+enum class EventKind { Control, Menu, WindowDrop, ControlDrop, Size, Close, Posted, Other };
 
 enum class DropKind { None, Files, Text };
 
@@ -49,6 +53,16 @@ struct Event {
     int window = 0;  // the window the event belongs to
     int id = 0;      // control id (Control, ControlDrop) or command id (Menu)
     DropData drop;   // WindowDrop, ControlDrop
+    // Posted: what the poster put there (id says what they mean).
+    std::array<std::int64_t, 3> values{};
+};
+
+// A stretch of a control's text, in bytes of what text() gives
+// (Windows-1252, CR LF line breaks).
+struct TextSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    bool operator==(const TextSpan&) const = default;
 };
 
 enum class WindowStyle {
@@ -71,6 +85,8 @@ enum class ControlKind {
     Label,         // static text, centred, wraps at word boundaries
     LinkLabel,     // underlined text that raises a control event when clicked
     PushButton,    // plain push button with a text
+    Slider,        // horizontal slider over a range of whole numbers; a control event
+                   // each time the user moves it (keys, mouse, wheel)
 };
 
 struct ControlSetup {
@@ -93,8 +109,9 @@ struct MenuTitle {
     bool operator==(const MenuTitle&) const = default;
 };
 
-// Enter: the Return key and the keypad Enter. CtrlQ: Q with Ctrl alone.
-enum class ShortcutKey { F5, Enter, Escape, CtrlQ };
+// Enter: the Return key and the keypad Enter. CtrlQ: Q with Ctrl alone;
+// ShiftF5 and CtrlShiftS likewise with exactly those modifiers.
+enum class ShortcutKey { F5, Enter, Escape, CtrlQ, F6, ShiftF5, CtrlShiftS, F8 };
 
 enum class MessageIcon { Error, Information };
 
@@ -104,12 +121,22 @@ enum class EditCommand { Cut, Copy, Paste, SelectAll };
 // notification it speaks wherever the focus is) or finds it only when it looks.
 enum class Announce { Yes, No };
 
+// A file-type filter of a file dialog: "Textdatei (*.txt)", "*.txt"; a
+// pattern may list several, blank-separated ("*.ogg *.opus").
+struct FileFilter {
+    std::string label;  // Windows-1252
+    std::string pattern;
+    bool operator==(const FileFilter&) const = default;
+};
+
 // A modal open-file or save-file dialog.
 struct FileDialogSetup {
     std::string title;             // Windows-1252
     std::filesystem::path folder;  // where it starts; the file name box starts empty
-    std::string filterLabel;       // the one file-type filter, selected: "Textdatei (*.txt)"
+    std::string filterLabel;       // the first file-type filter, selected: "Textdatei (*.txt)"
     std::string filterPattern;     // "*.txt"
+    std::vector<FileFilter> moreFilters;  // offered after it, in order
+    std::string fileName;          // what the file name box starts with (empty: nothing)
 };
 
 // A request for a control's context menu, with where the menu belongs on the
@@ -168,6 +195,33 @@ class Toolkit {
     virtual void setImageAccessibleName(int imageId, const std::string& name) = 0;
     virtual void setImage(int control, int imageId) = 0;
     virtual void editCommand(int control, EditCommand command) = 0;
+    // Gives the control the keyboard focus (its window is brought to the front).
+    virtual void setFocus(int control) = 0;
+
+    // The input field's text cursor, in bytes of text(): where it stands
+    // (the end of a selection that the user made, where the cursor blinks).
+    virtual std::size_t cursorOffset(int control) = 0;
+    // Puts the cursor there (a selection is gone; an offset inside a CR LF or
+    // past the end goes to the nearest place before it) and scrolls it into view.
+    virtual void setCursorOffset(int control, std::size_t offset) = 0;
+    // Marks a word of the input field strongly and its sentence lightly, as
+    // the spoken word is followed; drawn under the user's selection, leaving
+    // the cursor, the selection and the undo history as they are. Each mark
+    // in place of the one before; an empty span draws none. The view follows
+    // the word, unless the user has scrolled the previous word out of view
+    // (then the view stays where the user put it). Only the lines whose marks
+    // changed are drawn again. Any change of the text takes the marks away.
+    // A screen reader is told nothing of them.
+    virtual void setTextMarks(int control, TextSpan word, TextSpan sentence) = 0;
+
+    // Sliders: range, and the value (set by the program: no event).
+    virtual void setSliderRange(int control, int minimum, int maximum) = 0;
+    virtual int sliderValue(int control) = 0;
+    virtual void setSliderValue(int control, int value) = 0;
+    // The push button that Return and Enter press anywhere in its window
+    // (drawn as the default button); a Dialog window's Escape closes it (a
+    // close event) as ever.
+    virtual void setDefaultButton(int window, int control) = 0;
 
     // Drop-down lists. Positions count from 0; -1 is "no selection". Selecting
     // by the program raises no event.
@@ -202,6 +256,14 @@ class Toolkit {
     // As addShortcut, but the key raises the control's own event (as a click
     // would, also while the control is disabled) instead of a menu event.
     virtual void addControlShortcut(int window, ShortcutKey key, int control) = 0;
+    // A menu item by its command, in every menu that has it: its text (with
+    // its "&"), whether it can be chosen (a greyed one is still shown, and
+    // reached by the keyboard where the desktop allows, so that its reason
+    // can be read), and what a screen reader says of it besides its name
+    // (also its tooltip). A greyed item's shortcut does nothing.
+    virtual void setMenuItemText(int command, const std::string& text) = 0;
+    virtual void setMenuItemEnabled(int command, bool enabled) = 0;
+    virtual void setMenuItemDescription(int command, const std::string& description) = 0;
 
     // Status bar along the bottom edge of a window, with fixed-width fields.
     virtual bool createStatusBar(int window, int id) = 0;
@@ -231,6 +293,11 @@ class Toolkit {
 
     // Blocks until the next event of any window of the program.
     virtual Event waitEvent() = 0;
+    // Queues an event of kind Posted (the kind is set here), from any thread,
+    // also while waitEvent() blocks; taken in the order posted, after what
+    // was queued before it. The one call of the toolkit that may come from
+    // another thread.
+    virtual void postEvent(Event event) = 0;
 };
 
 }  // namespace vk::toolkit

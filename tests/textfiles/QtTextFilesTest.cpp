@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using toolkit::EventKind;
 using toolkit::FileDialogSetup;
 
-const FileDialogSetup kSetup = {"Vokarion", {}, "Textdatei (*.txt)", "*.txt"};
+const FileDialogSetup kSetup = {"Vokarion", {}, "Textdatei (*.txt)", "*.txt", {}, {}};
 
 class QtTextFilesTest : public ::testing::Test {
   protected:

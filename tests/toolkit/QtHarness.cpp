@@ -87,6 +87,12 @@ class QtHarness final : public Harness {
             case ShortcutKey::Enter: QTest::keyClick(target, Qt::Key_Return); break;
             case ShortcutKey::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
             case ShortcutKey::CtrlQ: QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier); break;
+            case ShortcutKey::F6: QTest::keyClick(target, Qt::Key_F6); break;
+            case ShortcutKey::ShiftF5: QTest::keyClick(target, Qt::Key_F5, Qt::ShiftModifier); break;
+            case ShortcutKey::CtrlShiftS:
+                QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+                break;
+            case ShortcutKey::F8: QTest::keyClick(target, Qt::Key_F8); break;
         }
         QCoreApplication::processEvents();
     }

@@ -280,7 +280,7 @@ TEST_P(ToolkitContract, FileDialogsGiveTheChosenPathAsItIs) {
     ASSERT_TRUE(fs::create_directories(dir));
     { std::ofstream(dir / "brief.txt") << "Hallo"; }
     const fs::path cwd = fs::current_path();
-    const FileDialogSetup setup{"Vokarion", dir, "Textdatei (*.txt)", "*.txt"};
+    const FileDialogSetup setup{"Vokarion", dir, "Textdatei (*.txt)", "*.txt", {}, {}};
 
     EXPECT_EQ(h->chooseFile(false, kMain, setup, dir / "brief.txt"), dir / "brief.txt");
     // No extension added, also to a new name, and names outside Windows-1252 kept.
