@@ -90,6 +90,9 @@ FAKE_HELPER void logCall(const char* name, const char* text, int32_t length, int
     free(line);
 }
 
+/* StopSpeech calls so far: a SpeakToFile of the reading variant waits for one. */
+static volatile int fakeStops;
+
 /* Tells tests which of the built variants was loaded. */
 FAKE_EXPORT const char* FakeSpeechVariant(void) { return FAKE_VARIANT; }
 
@@ -124,6 +127,7 @@ FAKE_EXPORT int32_t PlaySpeech(const char* text, int32_t length) {
 #ifndef FAKE_OMIT_STOP
 FAKE_EXPORT int32_t StopSpeech(void) {
     logCall("StopSpeech", NULL, 0, 0);
+    __atomic_add_fetch(&fakeStops, 1, __ATOMIC_SEQ_CST);
     return 0;
 }
 #endif
@@ -133,4 +137,8 @@ FAKE_EXPORT int32_t DeInitSpeech(void) {
     logCall("DeInitSpeech", NULL, 0, 0);
     return 0;
 }
+#endif
+
+#ifdef FAKE_WITH_READING
+#include "FakeReading.inc"
 #endif
