@@ -7,6 +7,7 @@ namespace vk::ids {
 // Windows
 inline constexpr int kMainWindow = 0;
 inline constexpr int kInformationWindow = 1;
+inline constexpr int kVoiceWindow = 2;
 
 // Controls of the main window
 inline constexpr int kInputField = 1;
@@ -21,6 +22,22 @@ inline constexpr int kInfoText = 32;
 inline constexpr int kInfoLinkVoicePackage = 33;
 inline constexpr int kInfoLinkHomepage = 34;
 inline constexpr int kInfoLinkSupport = 35;
+
+// Controls of the voice window ("Stimme und Tempo"), in reading order
+inline constexpr int kVoiceLabel = 60;
+inline constexpr int kVoiceList = 61;
+inline constexpr int kVoiceRateLabel = 62;
+inline constexpr int kVoiceRateSlider = 63;
+inline constexpr int kVoiceRateValue = 64;
+inline constexpr int kVoicePitchLabel = 65;
+inline constexpr int kVoicePitchSlider = 66;
+inline constexpr int kVoicePitchValue = 67;
+inline constexpr int kVoiceVolumeLabel = 68;
+inline constexpr int kVoiceVolumeSlider = 69;
+inline constexpr int kVoiceVolumeValue = 70;
+inline constexpr int kVoiceProbeButton = 71;
+inline constexpr int kVoiceOkButton = 72;
+inline constexpr int kVoiceCancelButton = 73;
 
 // Menus
 inline constexpr int kMenuBar = 10;

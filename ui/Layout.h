@@ -50,4 +50,21 @@ inline constexpr int kInfoLinkSpacing = 18;
 inline constexpr int kInfoLinkHeight = 15;
 inline constexpr toolkit::Rect kInfoOkButton{kLeft, 129, 80, 25};
 
+// Voice window ("Stimme und Tempo"): a row for the voice list, one for each
+// slider (its name, the slider, its number), and the buttons.
+inline constexpr toolkit::Size kVoiceClientSize{320, 175};
+inline constexpr int kVoiceNameWidth = 80;
+inline constexpr int kVoiceControlLeft = kLeft + kVoiceNameWidth + 5;
+inline constexpr int kVoiceSliderWidth = 180;
+inline constexpr int kVoiceNumberLeft = kVoiceControlLeft + kVoiceSliderWidth + 5;
+inline constexpr int kVoiceNumberWidth = 40;
+inline constexpr int kVoiceRowHeight = 24;
+inline constexpr int kVoiceFirstRowTop = 10;
+inline constexpr int kVoiceRowSpacing = 32;
+inline constexpr int kVoiceListDropDownHeight = 150;
+inline constexpr int kVoiceButtonTop = 142;
+inline constexpr int kVoiceButtonWidth = 95;
+inline constexpr int kVoiceButtonHeight = 25;
+inline constexpr int kVoiceButtonSpacing = 105;
+
 }  // namespace vk::ui::layout
