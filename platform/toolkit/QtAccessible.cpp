@@ -2,8 +2,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtTextAreaAccessible.h"
@@ -49,8 +54,91 @@ class LinkAccessible : public QAccessibleWidget {
     }
 };
 
+constexpr char kMenuItem[] = "vokarionMenuItem";
+constexpr char kDescription[] = "vokarionDescription";
+
+// A menu item as Qt's own interface shows it (name without "&", its access
+// key, greyed, focused while active), with the program's description.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    explicit MenuItemAccessible(QAction* action) : action_(action) {
+        for (QObject* o : action->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w))) {
+                owner_ = w;
+                break;
+            }
+    }
+    bool isValid() const override { return action_ && owner_; }
+    QObject* object() const override { return action_; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(owner_.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (!action_) return {};
+        switch (t) {
+            case QAccessible::Name: {
+                // "&&" is one "&"; a single one marks the access key.
+                const QString shown = action_->text();
+                QString name;
+                for (qsizetype i = 0; i < shown.size(); ++i) {
+                    if (shown[i] == u'&' && ++i == shown.size()) break;
+                    name += shown[i];
+                }
+                return name;
+            }
+            case QAccessible::Description: return action_->property(kDescription).toString();
+            case QAccessible::Accelerator: {
+                const QKeySequence key = QKeySequence::mnemonic(action_->text());
+                return key.toString(QKeySequence::NativeText);
+            }
+            default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QRect r;
+        if (auto* menu = qobject_cast<QMenu*>(owner_.data()))
+            r = menu->actionGeometry(action_).translated(menu->mapToGlobal(QPoint(0, 0)));
+        else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data()))
+            r = bar->actionGeometry(action_).translated(bar->mapToGlobal(QPoint(0, 0)));
+        return r;
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!action_ || !owner_) return s;
+        if (!owner_->isVisible() || !action_->isVisible()) s.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(owner_.data()))
+            s.focused = menu->activeAction() == action_;
+        s.focusable = true;
+        s.disabled = !action_->isEnabled();
+        s.checked = action_->isChecked();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                 : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (action_ && action_->isEnabled() && name == pressAction()) action_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  private:
+    QPointer<QAction> action_;
+    QPointer<QWidget> owner_;
+};
+
 QAccessibleInterface* accessibleInterface(const QString&, QObject* object) {
     if (!object) return nullptr;
+    if (auto* action = qobject_cast<QAction*>(object))
+        return action->property(kMenuItem).toBool() ? new MenuItemAccessible(action) : nullptr;
     // Only the exact class: Qt asks again for each of its base classes.
     if (object->metaObject() == &StatusField::staticMetaObject)
         return new StatusFieldAccessible(static_cast<StatusField*>(object));
@@ -63,6 +151,19 @@ QAccessibleInterface* accessibleInterface(const QString&, QObject* object) {
 void installAccessibility() {
     static const bool installed = (QAccessible::installFactory(&accessibleInterface), true);
     (void)installed;
+}
+
+void markMenuItem(QAction* action) { action->setProperty(kMenuItem, true); }
+
+void setMenuItemDescription(QAction* action, const QString& description) {
+    action->setProperty(kDescription, description);
+    action->setToolTip(description);
+    for (QObject* o : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) menu->setToolTipsVisible(true);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(action, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void setAccessibleText(QWidget* widget, const QString& name, const QString& description) {

@@ -4,6 +4,7 @@
 // input field's text area; and what it announces for a widget.
 #include <QString>
 
+class QAction;
 class QWidget;
 
 namespace vk::toolkit::qt {
@@ -13,5 +14,11 @@ void installAccessibility();
 
 // The name and description a screen reader announces for the widget.
 void setAccessibleText(QWidget* widget, const QString& name, const QString& description);
+
+// A menu item of the program's: a screen reader sees it through our own
+// interface, which also gives its description (Qt's gives none).
+void markMenuItem(QAction* action);
+// What a screen reader says of the item besides its name; also its tooltip.
+void setMenuItemDescription(QAction* action, const QString& description);
 
 }  // namespace vk::toolkit::qt

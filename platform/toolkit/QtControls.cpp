@@ -118,6 +118,19 @@ void TopWindow::closeEvent(QCloseEvent* event) {
     emit closeRequested();
 }
 
+// Return and Enter come here when the focused widget left them (a list, a
+// slider, another push button); the input field and a link take them itself.
+void TopWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && defaultButton &&
+        defaultButton->isEnabled() && defaultButton->isVisibleTo(this)) {
+        event->accept();
+        defaultButton->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void TopWindow::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, acceptedDrops); }
 void TopWindow::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, acceptedDrops); }
 void TopWindow::dropEvent(QDropEvent* event) {

@@ -42,6 +42,8 @@ class TopWindow : public QMainWindow {
     // Centres the window with its frame on the whole screen.
     void centreOnScreen(QSize client);
     unsigned acceptedDrops = 0;
+    // Pressed by Return and Enter that no widget of the window took.
+    QPointer<QPushButton> defaultButton;
 
   signals:
     void closeRequested();
@@ -49,6 +51,7 @@ class TopWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -26,6 +26,9 @@ class EditableText {
     // The position nearest a point in viewport coordinates.
     virtual qsizetype positionAt(QPoint point) const = 0;
     virtual void ensureVisible(qsizetype position) = 0;
+    // The text attributes at a position ("name:value;" pairs, empty for
+    // plain text) and the run [start, end) they hold for: the marks.
+    virtual QString attributesAt(qsizetype position, qsizetype* start, qsizetype* end) const = 0;
 
   protected:
     ~EditableText() = default;

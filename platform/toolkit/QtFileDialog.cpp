@@ -42,14 +42,23 @@ class FileDialog : public QFileDialog {
         setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::AnyFile);  // a new name is fine for opening, too
         setDefaultSuffix(QString());
-        // Qt takes the patterns from the label's last brackets.
-        QString label = fromWin1252(setup.filterLabel);
-        QString pattern = fromWin1252(setup.filterPattern);
-        if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
-            label += QStringLiteral(" (") + pattern + QChar(u')');
-        setNameFilter(label);
+        QStringList filters{filterOf(setup.filterLabel, setup.filterPattern)};
+        for (const FileFilter& more : setup.moreFilters)
+            filters << filterOf(more.label, more.pattern);
+        setNameFilters(filters);
+        selectNameFilter(filters.first());
         setProxyModel(new GermanFileColumns(this));
         if (!setup.folder.empty()) setDirectory(QFile::decodeName(setup.folder.native().c_str()));
+        if (!setup.fileName.empty()) selectFile(fromWin1252(setup.fileName));
+    }
+
+    // Qt takes the patterns from the label's last brackets.
+    static QString filterOf(const std::string& shown, const std::string& patterns) {
+        QString label = fromWin1252(shown);
+        const QString pattern = fromWin1252(patterns);
+        if (!label.endsWith(QChar(u'(') + pattern + QChar(u')')))
+            label += QStringLiteral(" (") + pattern + QChar(u')');
+        return label;
     }
 
     // A name in a folder that does not exist is refused here, in the dialog.

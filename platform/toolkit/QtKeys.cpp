@@ -71,6 +71,14 @@ bool KeyPolicy::eventFilter(QObject* object, QEvent* event) {
         which = ShortcutKey::Escape;
     else if (key->key() == Qt::Key_Q && held == Qt::ControlModifier)
         which = ShortcutKey::CtrlQ;
+    else if (key->key() == Qt::Key_F6 && !held)
+        which = ShortcutKey::F6;
+    else if (key->key() == Qt::Key_F5 && held == Qt::ShiftModifier)
+        which = ShortcutKey::ShiftF5;
+    else if (key->key() == Qt::Key_S && held == (Qt::ControlModifier | Qt::ShiftModifier))
+        which = ShortcutKey::CtrlShiftS;
+    else if (key->key() == Qt::Key_F8 && !held)
+        which = ShortcutKey::F8;
     else
         return false;
     if (qobject_cast<QMenuBar*>(target)) return false;  // Enter opens the menu
@@ -80,7 +88,9 @@ bool KeyPolicy::eventFilter(QObject* object, QEvent* event) {
     std::optional<Event> shortcut = shortcuts_.shortcutEvent(top, which);
     if (!shortcut) return false;
     key->accept();
-    if (event->type() == QEvent::KeyPress) emit raised(*shortcut);
+    // Kind Other: the key is the window's, but its command is greyed now.
+    if (event->type() == QEvent::KeyPress && shortcut->kind != EventKind::Other)
+        emit raised(*shortcut);
     return true;
 }
 

@@ -20,7 +20,8 @@ class KeyPolicy : public QObject {
     Q_OBJECT
   public:
     // What the policy asks of the toolkit: the event a key raises in the
-    // top-level window `top`, if it has a shortcut for it.
+    // top-level window `top`, if it has a shortcut for it; an event of kind
+    // Other takes the key and raises nothing (its menu item is greyed).
     class Shortcuts {
       public:
         virtual std::optional<Event> shortcutEvent(QWidget* top, ShortcutKey key) = 0;

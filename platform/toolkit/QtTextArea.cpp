@@ -13,6 +13,7 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vk::toolkit::qt {
 namespace {
@@ -94,6 +95,7 @@ void TextArea::aboutToChange(qsizetype pos, qsizetype length) {
 // it changed, drawn, and told.
 void TextArea::changed(const TextChange& change) {
     layout_.update(change);
+    word_ = sentence_ = {0, 0};
     if (change.whole) {
         preedit_.clear();
         wantedX_ = -1;
@@ -546,6 +548,84 @@ void TextArea::ensureVisible(qsizetype position) {
         h->setValue(static_cast<int>(x - width * 2.0 / 3.0));
 }
 
+// --- Marks
+
+void TextArea::setMarks(Span word, Span sentence) {
+    auto clamp = [&](Span s) {
+        s.first = std::clamp<qsizetype>(s.first, 0, doc_.size());
+        s.second = std::clamp<qsizetype>(s.second, s.first, doc_.size());
+        return s.first == s.second ? Span{0, 0} : s;
+    };
+    word = clamp(word);
+    sentence = clamp(sentence);
+    // The user scrolled the word away: the view stays where they put it.
+    const bool follow = word_.first == word_.second || inView(word_);
+    if (word != word_) {
+        updateLines(word_);
+        updateLines(word);
+    }
+    if (sentence != sentence_) {
+        updateLines(sentence_);
+        updateLines(sentence);
+    }
+    word_ = word;
+    sentence_ = sentence;
+    if (follow && word.first != word.second && !inView(word)) {
+        ensureVisible(word.second);
+        ensureVisible(word.first);
+    }
+}
+
+bool TextArea::inView(Span span) const {
+    const QRect first = characterRect(span.first);
+    const QRect last = characterRect(std::max(span.first, span.second - 1));
+    return viewport()->rect().intersects(first.united(last));
+}
+
+// The visible part of the lines a span covers.
+void TextArea::updateLines(Span span) {
+    if (span.first == span.second) return;
+    const int top = contentOffset().y();
+    const int height = layout_.lineHeight();
+    const qsizetype first = lineOf(span.first), last = lineOf(span.second);
+    const QRect view = viewport()->rect();
+    const qsizetype from = std::max<qsizetype>(first, (view.top() - top) / height);
+    const qsizetype to = std::min<qsizetype>(last, (view.bottom() - top) / height);
+    if (from > to) return;
+    viewport()->update(QRect(0, top + static_cast<int>(from) * height, view.width(),
+                             static_cast<int>(to - from + 1) * height));
+}
+
+// The word in the highlight colour blended well into the base, its sentence
+// lightly: the text keeps its colour, and the selection shows over both.
+QColor TextArea::markColour(bool word) const {
+    const QPalette& pal = palette();
+    const QColor base = pal.color(QPalette::Base), light = pal.color(QPalette::Highlight);
+    const double share = word ? 0.45 : 0.15;
+    return QColor::fromRgbF(
+        static_cast<float>(base.redF() + (light.redF() - base.redF()) * share),
+        static_cast<float>(base.greenF() + (light.greenF() - base.greenF()) * share),
+        static_cast<float>(base.blueF() + (light.blueF() - base.blueF()) * share));
+}
+
+QString TextArea::attributesAt(qsizetype position, qsizetype* start, qsizetype* end) const {
+    // The runs: outside the sentence, the sentence around the word, the word.
+    std::vector<qsizetype> cuts{0, doc_.size()};
+    for (Span s : {word_, sentence_})
+        if (s.first != s.second) cuts.insert(cuts.end(), {s.first, s.second});
+    std::sort(cuts.begin(), cuts.end());
+    position = std::clamp<qsizetype>(position, 0, doc_.size());
+    auto next = std::upper_bound(cuts.begin(), cuts.end(), position);
+    *end = next == cuts.end() ? doc_.size() : *next;
+    *start = *std::prev(next);
+    if (*start == *end) *start = std::max<qsizetype>(0, *start - 1);  // at the very end
+    auto inside = [&](Span s) { return s.first <= *start && *start < s.second; };
+    const bool word = inside(word_);
+    if (!word && !inside(sentence_)) return {};
+    return QStringLiteral("background-color:%1;vokarion-mark:%2;")
+        .arg(markColour(word).name(), word ? QStringLiteral("word") : QStringLiteral("sentence"));
+}
+
 // --- Painting
 
 void TextArea::paintEvent(QPaintEvent* event) {
@@ -571,6 +651,17 @@ void TextArea::paintEvent(QPaintEvent* event) {
         const qsizetype from = visible.first, to = visible.second;
         auto at = [&](qsizetype r) { return o.x() + layout_.xOf(i, start + r); };
 
+        // The marks, under the selection.
+        for (const auto& [span, word] : {std::pair{sentence_, false}, std::pair{word_, true}}) {
+            const qsizetype m0 = std::clamp(span.first - start, qsizetype(0), length);
+            const qsizetype m1 = std::clamp(span.second - start, qsizetype(0), length);
+            if (m0 >= m1) continue;
+            const double x0 = std::max<double>(at(m0), area.left() - 1);
+            const double x1 = std::min<double>(at(m1), area.right() + 2);
+            if (x0 < x1)
+                painter.fillRect(QRectF(QPointF(x0, y), QPointF(x1, y + layout_.lineHeight())),
+                                 markColour(word));
+        }
         const qsizetype a = std::clamp(selStart - start, qsizetype(0), length + 1);
         const qsizetype b = std::clamp(selEnd - start, qsizetype(0), length + 1);
         if (a < b) {

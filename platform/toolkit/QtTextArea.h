@@ -10,6 +10,7 @@
 #include <QBasicTimer>
 #include <QString>
 #include <QTextCursor>
+#include <utility>
 
 #include "platform/toolkit/QtEditableText.h"
 #include "platform/toolkit/QtTextDocument.h"
@@ -69,6 +70,17 @@ class TextArea : public QAbstractScrollArea, public EditableText {
     void ensureVisible(qsizetype position) override;
     QWidget* textViewport() const override { return viewport(); }
 
+    // Marks a word strongly and its sentence lightly ([start, end) each,
+    // empty for none), drawn under the selection; cursor, selection and undo
+    // stay. Only the lines whose marks changed are drawn again. The view
+    // follows the word unless the previous one was scrolled out of view. A
+    // change of the text takes them away.
+    using Span = std::pair<qsizetype, qsizetype>;
+    void setMarks(Span word, Span sentence);
+    Span markedWord() const { return word_; }
+    Span markedSentence() const { return sentence_; }
+    QString attributesAt(qsizetype position, qsizetype* start, qsizetype* end) const override;
+
     qsizetype lineCount() const { return doc_.lineCount(); }
     qsizetype lineOf(qsizetype position) const { return doc_.lineOf(position); }
     qsizetype lineStart(qsizetype line) const { return doc_.lineStart(line); }
@@ -106,6 +118,9 @@ class TextArea : public QAbstractScrollArea, public EditableText {
     void remeasureAll();
     void takeEditorLook();
     void updateScrollBars();
+    void updateLines(Span span);
+    QColor markColour(bool word) const;
+    bool inView(Span span) const;
     int visibleLines() const;
     QPoint contentOffset() const;
 
@@ -126,6 +141,9 @@ class TextArea : public QAbstractScrollArea, public EditableText {
     double wantedX_ = -1;  // kept over up and down moves
     QString preedit_;
     int preeditCursor_ = 0;
+
+    Span word_{0, 0};
+    Span sentence_{0, 0};
 
     QBasicTimer blink_;
     bool caretShown_ = false;

@@ -116,11 +116,13 @@ class TextAreaAccessible : public QAccessibleWidget,
         area()->ensureVisible(start);
     }
 
-    QString attributes(int, int* start, int* end) const override {
-        // One font and colour throughout.
-        *start = 0;
-        *end = characterCount();
-        return QString();
+    QString attributes(int offset, int* start, int* end) const override {
+        // One font and colour throughout, but for the marks' backgrounds.
+        qsizetype from = 0, to = 0;
+        const QString attributes = area()->attributesAt(offset, &from, &to);
+        *start = static_cast<int>(from);
+        *end = static_cast<int>(to);
+        return attributes;
     }
 
     // --- Editing

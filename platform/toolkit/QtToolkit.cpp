@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
 
 #include "platform/toolkit/QtAccessible.h"
 #include "platform/toolkit/QtDisplayCheck.h"
@@ -237,6 +239,9 @@ bool QtToolkit::createControl(int window, const ControlSetup& layout) {
         }
         case ControlKind::Slider: {
             auto* slider = new QSlider(Qt::Horizontal, w->client);
+            slider->setFocusPolicy(Qt::StrongFocus);
+            slider->setRange(0, 99);
+            slider->setPageStep(10);
             // The program's own setSliderValue blocks the signal: only the user's moves raise.
             QObject::connect(slider, &QSlider::valueChanged, impl, raise);
             widget = slider;
@@ -357,6 +362,75 @@ void QtToolkit::editCommand(int control, EditCommand command) {
         case EditCommand::Paste: field->paste(); break;
         case EditCommand::SelectAll: field->selectAll(); break;
     }
+}
+
+void QtToolkit::setFocus(int control) {
+    Impl::Control* c = impl_->control(control);
+    if (!c) return;
+    QWidget* top = c->widget->window();
+    top->raise();
+    top->activateWindow();
+    c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+// --- The input field's cursor and marks, in bytes of text()
+
+std::size_t QtToolkit::cursorOffset(int control) {
+    auto* field = impl_->widget<qt::InputField>(control, ControlKind::InputField);
+    if (!field) return 0;
+    return qt::Win1252Text::of(field->document()).byteOf(field->cursorPosition());
+}
+
+void QtToolkit::setCursorOffset(int control, std::size_t offset) {
+    auto* field = impl_->widget<qt::InputField>(control, ControlKind::InputField);
+    if (!field) return;
+    field->setCursorPosition(qt::Win1252Text::of(field->document()).positionOf(offset));
+}
+
+void QtToolkit::setTextMarks(int control, TextSpan word, TextSpan sentence) {
+    auto* field = impl_->widget<qt::InputField>(control, ControlKind::InputField);
+    if (!field) return;
+    const qt::Win1252Text& bytes = qt::Win1252Text::of(field->document());
+    auto span = [&](TextSpan s) -> std::pair<qsizetype, qsizetype> {
+        if (s.length == 0) return {0, 0};
+        const qsizetype from = bytes.positionOf(s.offset);
+        return {from, std::max(from, bytes.positionAfter(s.offset + s.length))};
+    };
+    field->setMarks(span(word), span(sentence));
+}
+
+// --- Sliders. The program's own changes raise no event.
+
+void QtToolkit::setSliderRange(int control, int minimum, int maximum) {
+    auto* slider = impl_->widget<QSlider>(control, ControlKind::Slider);
+    if (!slider || minimum > maximum) return;
+    QSignalBlocker quiet(slider);
+    slider->setRange(minimum, maximum);
+    // Page Up and Down move a tenth of the range.
+    slider->setPageStep(std::max(1, (maximum - minimum) / 10));
+    slider->setSingleStep(1);
+}
+
+int QtToolkit::sliderValue(int control) {
+    auto* slider = impl_->widget<QSlider>(control, ControlKind::Slider);
+    return slider ? slider->value() : 0;
+}
+
+void QtToolkit::setSliderValue(int control, int value) {
+    auto* slider = impl_->widget<QSlider>(control, ControlKind::Slider);
+    if (!slider) return;
+    QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+
+void QtToolkit::setDefaultButton(int window, int control) {
+    Impl::Window* w = impl_->window(window);
+    auto* button = impl_->widget<QPushButton>(control, ControlKind::PushButton);
+    if (!w || !button || button->window() != w->top) return;
+    for (QPushButton* other : w->top->findChildren<QPushButton*>())
+        if (other != button) other->setDefault(false);
+    button->setDefault(true);
+    w->top->defaultButton = button;
 }
 
 // --- Drop-down lists. The list keeps the program's exact texts (ListEntries)
@@ -527,6 +601,14 @@ Event QtToolkit::waitEvent() {
     Event event = std::move(impl_->queue.front());
     impl_->queue.pop_front();
     return event;
+}
+
+void QtToolkit::postEvent(Event event) {
+    event.kind = EventKind::Posted;
+    // Into the GUI thread's queue, behind what is there, in the order posted.
+    Impl* impl = impl_.get();
+    QMetaObject::invokeMethod(
+        impl, [impl, event = std::move(event)] { impl->post(event); }, Qt::QueuedConnection);
 }
 
 QWidget* QtToolkit::windowWidget(int window) const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/QtAccessible.h"
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtImages.h"
 #include "platform/toolkit/QtKeys.h"
@@ -56,6 +57,11 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     std::map<int, QPointer<QMenu>> popupMenus;
     std::map<int, int> popupWindow;  // the window a popup menu was last shown for
     std::map<int, QPointer<QMenuBar>> menuBars;
+    // Every menu's item for a command, and what the program set of it by the
+    // command (also for items made later).
+    std::multimap<int, QPointer<QAction>> menuItems;
+    std::map<int, bool> itemEnabled;
+    std::map<int, QString> itemDescription;
     std::map<int, qt::Picture> images;
     std::map<int, QString> imageNames;  // what a screen reader says for a picture
     std::map<int, QPixmap> doubleSize;  // pictures drawn at twice the size, ratio 2
@@ -108,13 +114,26 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     std::optional<Event> shortcutEvent(QWidget* top, ShortcutKey key) override {
         for (auto& [id, w] : windows) {
             if (w.top != top) continue;
-            if (auto shortcut = w.shortcuts.find(key); shortcut != w.shortcuts.end())
+            if (auto shortcut = w.shortcuts.find(key); shortcut != w.shortcuts.end()) {
+                if (!commandEnabled(shortcut->second)) return Event{EventKind::Other, id, 0, {}};
                 return Event{EventKind::Menu, id, shortcut->second, {}};
+            }
             if (auto control = w.controlShortcuts.find(key); control != w.controlShortcuts.end())
                 return Event{EventKind::Control, id, control->second, {}};
             return std::nullopt;
         }
         return std::nullopt;
+    }
+
+    bool commandEnabled(int command) const {
+        auto it = itemEnabled.find(command);
+        return it == itemEnabled.end() || it->second;
+    }
+    template <class F>
+    void forItems(int command, F apply) {
+        auto [from, to] = menuItems.equal_range(command);
+        for (auto it = from; it != to; ++it)
+            if (it->second) apply(it->second.data());
     }
 
     // A window's menu bar items for a command show the key of its shortcut.
@@ -128,6 +147,11 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
             QAction* action = menu->addAction(qt::fromWin1252(item.text));
             action->setIconVisibleInMenu(false);
             int command = item.command;
+            qt::markMenuItem(action);
+            menuItems.emplace(command, action);
+            action->setEnabled(commandEnabled(command));
+            if (auto d = itemDescription.find(command); d != itemDescription.end())
+                qt::setMenuItemDescription(action, d->second);
             connect(action, &QAction::triggered, action, [this, command, window] {
                 post({EventKind::Menu, window(), command, {}});
             });
@@ -151,6 +175,9 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
         controls.clear();
         statusBars.clear();
         menuBars.clear();
+        menuItems.clear();
+        itemEnabled.clear();
+        itemDescription.clear();
         images.clear();
         queue.clear();
     }

@@ -67,4 +67,22 @@ void QtToolkit::addControlShortcut(int window, ShortcutKey key, int control) {
     w->shortcuts.erase(key);
 }
 
+void QtToolkit::setMenuItemText(int command, const std::string& text) {
+    const QString shown = fromWin1252(text);
+    impl_->forItems(command, [&](QAction* action) { action->setText(shown); });
+}
+
+void QtToolkit::setMenuItemEnabled(int command, bool enabled) {
+    if (command == 0) return;
+    impl_->itemEnabled[command] = enabled;
+    impl_->forItems(command, [&](QAction* action) { action->setEnabled(enabled); });
+}
+
+void QtToolkit::setMenuItemDescription(int command, const std::string& description) {
+    if (command == 0) return;
+    const QString said = qt::fromWin1252Lines(description);
+    impl_->itemDescription[command] = said;
+    impl_->forItems(command, [&](QAction* action) { qt::setMenuItemDescription(action, said); });
+}
+
 }  // namespace vk::toolkit

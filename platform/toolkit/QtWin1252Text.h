@@ -6,6 +6,8 @@
 // converts only the key.
 #include <QObject>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/toolkit/QtTextDocument.h"
 
@@ -20,8 +22,20 @@ class Win1252Text : public QObject {
     explicit Win1252Text(TextDocument& document);
     const std::string& text() const;
 
+    // Where a position of the document stands in text(), and back: the
+    // place at or before a byte (inside a line break or a character of
+    // several bytes: before it; past the end: the end), or at or after it.
+    // While each character is one byte, found from the line table alone.
+    std::size_t byteOf(qsizetype position) const;
+    qsizetype positionOf(std::size_t byte) const;
+    qsizetype positionAfter(std::size_t byte) const;
+
   private:
     void follow(const TextChange& change);
+    qsizetype lineAtByte(std::size_t byte) const;
+    // Not one byte each: a walk from the nearest of the places kept.
+    void keepPlaces() const;
+    qsizetype walkTo(std::size_t byte, bool after) const;
 
     const TextDocument& document_;
     mutable std::string bytes_;
@@ -29,6 +43,9 @@ class Win1252Text : public QObject {
     // Each character is one byte of bytes_ (a break two), so edits are made
     // in it too instead of converting the whole text again on the next read.
     mutable bool exact_ = false;
+    // For a text that is not: (position, byte) every so many characters,
+    // made on first use after a change.
+    mutable std::vector<std::pair<qsizetype, std::size_t>> places_;
 };
 
 }  // namespace vk::toolkit::qt

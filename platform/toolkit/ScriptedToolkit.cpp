@@ -82,9 +82,21 @@ void ScriptedToolkit::userPress(int id, ShortcutKey key) {
         if (auto state = menuItems.find(it->second);
             state == menuItems.end() || state->second.enabled)
             queue({EventKind::Menu, id, it->second, {}});
-    }
-    else if (auto c = w->controlShortcuts.find(key); c != w->controlShortcuts.end())
+    } else if (auto c = w->controlShortcuts.find(key); c != w->controlShortcuts.end())
         queue({EventKind::Control, id, c->second, {}});
+    else if (key == ShortcutKey::Enter)
+        pressDefaultButton(id);
+}
+
+// Return that no shortcut took presses the window's default button, unless
+// the input field has the focus (it types a line break there).
+void ScriptedToolkit::pressDefaultButton(int id) {
+    auto button = defaultButtons.find(id);
+    if (button == defaultButtons.end()) return;
+    for (const auto& [other, c] : controls)
+        if (c.window == id && c.hasFocus && c.layout.kind == ControlKind::InputField) return;
+    if (Control* c = control(button->second, ControlKind::PushButton); c && c->enabled)
+        queue({EventKind::Control, id, button->second, {}});
 }
 
 void ScriptedToolkit::userChoose(int id, const std::string& itemText) {

@@ -3,10 +3,10 @@
 // feeds it scripted events, without a display. It keeps the promises of the Qt
 // toolkit (tests/toolkit states them for both): calls on unknown ids are
 // ignored, getters then give neutral values, and what Qt refuses is refused.
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -44,7 +44,7 @@ class ScriptedToolkit final : public Toolkit {
         std::set<DropKind> drops;
         int selectionStart = 0;
         int selectionEnd = 0;  // where the text cursor stands
-        TextSpan markedWord;           // an input field's marks
+        TextSpan markedWord;   // an input field's marks
         TextSpan markedSentence;
         bool hasFocus = false;
         int sliderMinimum = 0;
@@ -154,6 +154,7 @@ class ScriptedToolkit final : public Toolkit {
     void resizeWindow(int window, Size clientBelowMenu);
     void userClose(int window);
     void userPress(int window, ShortcutKey key);
+    void pressDefaultButton(int window);
     void userChoose(int window, const std::string& itemText);  // a menu bar item
     void userClick(int control);
     void userPick(int control, int position);  // an entry of a drop-down list

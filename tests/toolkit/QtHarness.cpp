@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -21,7 +22,9 @@
 #include <memory>
 
 #include "platform/toolkit/QtText.h"
+#include "platform/toolkit/QtTextArea.h"
 #include "platform/toolkit/QtToolkit.h"
+#include "platform/toolkit/QtWin1252Text.h"
 #include "tests/toolkit/ToolkitHarness.h"
 
 namespace vk::toolkit::test {
@@ -88,7 +91,9 @@ class QtHarness final : public Harness {
             case ShortcutKey::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
             case ShortcutKey::CtrlQ: QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier); break;
             case ShortcutKey::F6: QTest::keyClick(target, Qt::Key_F6); break;
-            case ShortcutKey::ShiftF5: QTest::keyClick(target, Qt::Key_F5, Qt::ShiftModifier); break;
+            case ShortcutKey::ShiftF5:
+                QTest::keyClick(target, Qt::Key_F5, Qt::ShiftModifier);
+                break;
             case ShortcutKey::CtrlShiftS:
                 QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
                 break;
@@ -240,6 +245,38 @@ class QtHarness final : public Harness {
         });
         return save ? tk_.saveFileDialog(owner, setup) : tk_.openFileDialog(owner, setup);
     }
+
+    void typeText(int control, const std::string& utf8) override {
+        auto* field = qobject_cast<qt::TextArea*>(tk_.controlWidget(control));
+        if (field) field->insertPlainText(QString::fromUtf8(utf8));
+    }
+
+    void slide(int control, int value) override {
+        auto* slider = qobject_cast<QSlider*>(tk_.controlWidget(control));
+        if (!slider || !activate(slider->window())) return;
+        slider->setFocus(Qt::TabFocusReason);
+        for (int guard = 0; guard < 1000 && slider->value() != value; ++guard) {
+            const int before = slider->value();
+            QTest::keyClick(slider, value > before ? Qt::Key_Right : Qt::Key_Left);
+            if (slider->value() == before) break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    std::pair<TextSpan, TextSpan> marks(int control) override {
+        auto* field = qobject_cast<qt::TextArea*>(tk_.controlWidget(control));
+        if (!field) return {};
+        const qt::Win1252Text& bytes = qt::Win1252Text::of(field->document());
+        auto span = [&](qt::TextArea::Span s) {
+            if (s.first == s.second) return TextSpan{};
+            const std::size_t from = bytes.byteOf(s.first);
+            return TextSpan{from, bytes.byteOf(s.second) - from};
+        };
+        return {span(field->markedWord()), span(field->markedSentence())};
+    }
+
+    // waitEvent() waits for them.
+    void waitForPosted(std::size_t) override {}
 
     std::vector<int> statusWidths(int bar) override {
         std::vector<int> widths;

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "platform/text/Utf8Text.h"
 #include "platform/toolkit/ScriptedToolkit.h"
 #include "tests/toolkit/ToolkitHarness.h"
 
@@ -58,6 +61,27 @@ class ScriptedHarness final : public Harness {
         if (!answer.empty()) tk_.fileDialogAnswers.push_back(answer);
         return save ? tk_.saveFileDialog(owner, setup) : tk_.openFileDialog(owner, setup);
     }
+
+    void typeText(int control, const std::string& utf8) override {
+        auto it = tk_.controls.find(control);
+        if (it == tk_.controls.end() || it->second.layout.kind != ControlKind::InputField) return;
+        ScriptedToolkit::Control& c = it->second;
+        // As the Qt field hands it out: the code page's stand-ins.
+        const std::string typed = text::utf8TextToWin1252(utf8);
+        const int start = std::min(c.selectionStart, c.selectionEnd);
+        const int end = std::max(c.selectionStart, c.selectionEnd);
+        c.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start),
+                       typed);
+        c.selectionStart = c.selectionEnd = start + static_cast<int>(typed.size());
+        c.markedWord = c.markedSentence = {};
+    }
+    void slide(int control, int value) override { tk_.userSlide(control, value); }
+    std::pair<TextSpan, TextSpan> marks(int control) override {
+        auto it = tk_.controls.find(control);
+        if (it == tk_.controls.end()) return {};
+        return {it->second.markedWord, it->second.markedSentence};
+    }
+    void waitForPosted(std::size_t count) override { tk_.waitPosted(count); }
 
     std::vector<int> statusWidths(int bar) override {
         auto it = tk_.statusBars.find(bar);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/Toolkit.h"
@@ -58,6 +59,16 @@ class Harness {
     // into its name box and press Enter; an empty answer cancels it.
     virtual std::filesystem::path chooseFile(bool save, int owner, const FileDialogSetup& setup,
                                              const std::filesystem::path& answer) = 0;
+
+    // Types a text (UTF-8, any characters) into an input field at its cursor.
+    virtual void typeText(int control, const std::string& utf8) = 0;
+    // Moves a slider with the keyboard until it shows the value.
+    virtual void slide(int control, int value) = 0;
+    // The marks the input field draws (word, sentence), in bytes of text().
+    virtual std::pair<TextSpan, TextSpan> marks(int control) = 0;
+    // Returns once `count` events were posted in all, where the toolkit's
+    // waitEvent() would not wait for them itself.
+    virtual void waitForPosted(std::size_t count) = 0;
 
     // What the status bar's fields show: their widths and a field's text.
     virtual std::vector<int> statusWidths(int bar) = 0;
