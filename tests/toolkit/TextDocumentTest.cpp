@@ -320,5 +320,46 @@ TEST(TextDocument, Win1252CopyFollowsEveryEdit) {
     }
 }
 
+// Positions and bytes of the Windows-1252 copy, both ways, agree with a
+// conversion of the text before the place: from the line table alone while
+// each character is one byte, by a walk otherwise (stand-ins of two bytes, a
+// pair of surrogates, a combining mark, a long line past the places kept).
+TEST(TextDocument, BytesAndPositionsAgreeWithTheConversion) {
+    const QString longLine = QString(3000, u'x') + u"\u2192"_qs + QString(2000, u'y');
+    for (const QString& text :
+         {u"eins\nzwei \u00e4\n\ndrei"_qs, u"a\u2192b\nc\U0001F600d\ne\u0301f\n"_qs,
+          longLine + u"\n\u0151\n"_qs + longLine}) {
+        SCOPED_TRACE(text.left(30).toStdString());
+        TextDocument doc;
+        doc.setText(text);
+        const Win1252Text& copy = Win1252Text::of(doc);
+        for (qsizetype pos = 0; pos <= text.size(); ++pos) {
+            if (pos < text.size() && (text[pos].isLowSurrogate() || text[pos].isMark())) continue;
+            // Of a long text: near its characters of other than one byte, and a sample.
+            const bool near = text.mid(std::max<qsizetype>(0, pos - 3), 6).contains(u'\u2192') ||
+                              text.mid(std::max<qsizetype>(0, pos - 3), 6).contains(u'\u0151');
+            if (text.size() > 100 && !near && pos % 97 != 0 && pos != text.size()) continue;
+            const std::size_t byte = toWin1252Lines(text.left(pos)).size();
+            ASSERT_EQ(copy.byteOf(pos), byte) << pos;
+            ASSERT_EQ(copy.positionOf(byte), pos) << pos;
+            ASSERT_EQ(copy.positionAfter(byte), pos) << pos;
+        }
+        const std::size_t size = copy.text().size();
+        EXPECT_EQ(copy.positionOf(size + 5), text.size());
+    }
+    // Inside a CR LF or a stand-in of two bytes: before it, or after it.
+    TextDocument doc;
+    doc.setText(u"ab\nc\u2192d"_qs);  // "ab\r\nc->d"
+    const Win1252Text& copy = Win1252Text::of(doc);
+    struct Inside {
+        std::size_t byte;
+        qsizetype before, after;
+    };
+    for (Inside in : {Inside{3, 2, 3}, Inside{6, 4, 5}}) {
+        EXPECT_EQ(copy.positionOf(in.byte), in.before) << in.byte;
+        EXPECT_EQ(copy.positionAfter(in.byte), in.after) << in.byte;
+    }
+}
+
 }  // namespace
 }  // namespace vk::toolkit::qt
