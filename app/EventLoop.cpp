@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "ids/Ids.h"
+#include "platform/os/Environment.h"
 #include "speech/KeywordExpansion.h"
 #include "speech/SpeakInput.h"
 #include "status/Status.h"
@@ -33,8 +34,60 @@ void SaveInputIfAny(toolkit::Toolkit& toolkit) {
     if (!toolkit.text(ids::kInputField).empty()) textfiles::SaveInput(toolkit);
 }
 
+// While an audio file is made the library takes no other call but the stop.
+bool AudioFileBusy(Program& program) {
+    if (!program.audioExport.running()) return false;
+    status::WarnStatus(program.toolkit,
+                       "Bitte warten: Die Audiodatei wird gespeichert (Esc bricht ab)");
+    return true;
+}
+
 void Speak(Program& program) {
-    speech::SpeakInput(program.toolkit, program.speech, program.textToSpeak);
+    if (AudioFileBusy(program)) return;
+    speech::SpeakInput(program.toolkit, program.speech, program.textToSpeak, &program.reading);
+}
+
+void SpeakFromCursor(Program& program) {
+    if (AudioFileBusy(program)) return;
+    speech::SpeakFromCursor(program.toolkit, program.speech, program.textToSpeak, program.reading);
+}
+
+// The stop button, Escape and the menu: cancels an audio file being made, or
+// stops speech with the text cursor at the word heard last.
+void Stop(Program& program) {
+    if (program.audioExport.running()) {
+        program.audioExport.cancel();
+        return;
+    }
+    speech::StopReading(program.toolkit, program.speech, program.reading);
+}
+
+void PauseOrResume(Program& program) {
+    if (AudioFileBusy(program)) return;
+    speech::PauseOrResume(program.toolkit, program.speech, program.reading);
+}
+
+void SaveAudio(Program& program) {
+    speech::SaveAudioCommand(program.toolkit, program.speech, program.audioExport);
+}
+
+void TakePosted(Program& program, const toolkit::Event& event) {
+    switch (event.id) {
+        case ids::kPostSpeechWord:
+        case ids::kPostSpeechSentence:
+        case ids::kPostSpeechEnd:
+            speech::TakeSpeechEvent(program.toolkit, program.reading, event);
+            break;
+        case ids::kPostAudioProgress:
+        case ids::kPostAudioDone:
+            speech::TakeAudioEvent(program.toolkit, program.audioExport, event);
+            break;
+        default: break;
+    }
+}
+
+ui::PostedHandler PostedTo(Program& program) {
+    return [&program](const toolkit::Event& event) { TakePosted(program, event); };
 }
 
 void SaveAsTemplate(Program& program) {
@@ -52,7 +105,7 @@ void DispatchControl(Program& program, int id) {
         case ids::kInputField: break;
         case ids::kTemplateBox: templates::ApplyTemplate(tk); break;
         case ids::kSpeakButton: Speak(program); break;
-        case ids::kStopButton: speech::StopCommand(program.speech); break;
+        case ids::kStopButton: Stop(program); break;
         default: break;
     }
 }
@@ -62,7 +115,10 @@ void DispatchCommand(Program& program, int id) {
     switch (id) {
         case ids::kCmdQuit: Quit(program); break;
         case ids::kCmdOpenTextFile: textfiles::OpenTextFileFromDialog(tk); break;
-        case ids::kCmdInformation: ui::InformationCommand(tk); break;
+        case ids::kCmdInformation:
+            ui::InformationCommand(tk, ui::DefaultOpenAddress(), os::programFolder(),
+                                   PostedTo(program));
+            break;
         case ids::kCmdDeleteAllTemplates:
             templates::DeleteAllTemplates(tk, program.templates);
             break;
@@ -80,6 +136,11 @@ void DispatchCommand(Program& program, int id) {
         case ids::kCtxSelectAll: Edit(program, EditCommand::SelectAll); break;
         case ids::kCmdKeywords: ui::ShowKeywordHelp(tk); break;
         case ids::kCmdSpeakEnter: Speak(program); break;
+        case ids::kCmdPauseResume: PauseOrResume(program); break;
+        case ids::kCmdSpeakFromCursor: SpeakFromCursor(program); break;
+        case ids::kCmdStopSpeech: Stop(program); break;
+        case ids::kCmdSaveAudio: SaveAudio(program); break;
+        case ids::kCmdVoiceSettings: break;
         default: break;
     }
 }
@@ -94,7 +155,7 @@ void DispatchKind(Program& program) {
             break;
         case EventKind::Size: ui::ResizeMainWindow(program.toolkit); break;
         case EventKind::Close: break;
-        case EventKind::Posted: break;
+        case EventKind::Posted: TakePosted(program, program.current); break;
         case EventKind::Other: break;
     }
 }

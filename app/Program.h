@@ -2,6 +2,8 @@
 #include <string>
 
 #include "platform/toolkit/Toolkit.h"
+#include "speech/AudioExport.h"
+#include "speech/SpeakInput.h"
 #include "speech/SpeechLibrary.h"
 #include "templates/Templates.h"
 #include "ui/MainWindow.h"
@@ -9,8 +11,8 @@
 namespace vk::app {
 
 // The program-wide state: the speech library's entry points, the input
-// field's context-menu hook, the template box's defaults, the current event
-// and the text to speak.
+// field's context-menu hook, the template box's defaults, the current event,
+// the text to speak, where its speech is, and speech into an audio file.
 struct Program {
     explicit Program(toolkit::Toolkit& tk) : toolkit(tk) {}
     toolkit::Toolkit& toolkit;
@@ -19,6 +21,9 @@ struct Program {
     templates::TemplateState templates;
     toolkit::Event current;
     std::string textToSpeak;
+    speech::Reading reading;
+    // Declared last: it is ended before what it uses goes.
+    speech::AudioExport audioExport;
 };
 
 // Start-up, event loop and shutdown. Returns the exit status.

@@ -104,6 +104,7 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
     ui::CreateContextMenu(toolkit);
     ui::CreateMainWindow(toolkit, program.templates);
     program.inputFieldHook.install(toolkit);
+    speech::ShowSpeechFeatures(toolkit, program.speech);
 
     // Speech must be ready, or the program ends (without DeInitSpeech).
     if (program.speech.InitSpeech() == 0) {
@@ -113,6 +114,8 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
             toolkit, ids::kMainWindow, "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r",
             InitFailureReason(program.speech), failedItself ? kSoundAndVoices : kReinstall);
     } else {
+        // Where the library is in a text comes back as posted events.
+        speech::ForwardSpeechEvents(toolkit, program.speech);
         // The welcome text as it stands: no expansion, no status.
         program.speech.PlaySpeech(kWelcomeText.c_str(),
                                   static_cast<std::int32_t>(kWelcomeText.size()));
@@ -121,6 +124,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
         templates::LoadTemplates(toolkit, program.templates);
         RunEventLoop(program);
 
+        // An audio file half made is given up, before the library goes.
+        program.audioExport.cancel();
+        program.audioExport.finish();
         // Output may still run; no StopSpeech first.
         program.speech.DeInitSpeech();
     }

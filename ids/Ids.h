@@ -62,6 +62,22 @@ inline constexpr int kCtxPaste = 26;
 inline constexpr int kCtxSelectAll = 27;
 inline constexpr int kCmdKeywords = 28;
 inline constexpr int kCmdSpeakEnter = 29;
+// The speech menu
+inline constexpr int kCmdPauseResume = 40;
+inline constexpr int kCmdSpeakFromCursor = 41;
+inline constexpr int kCmdStopSpeech = 42;
+inline constexpr int kCmdSaveAudio = 43;
+inline constexpr int kCmdVoiceSettings = 44;
+
+// Events the program posts to itself from other threads (their values in
+// brackets): what the speech library tells as the audio is heard (text,
+// offset, length), and how far speech into an audio file has come (done,
+// total; result).
+inline constexpr int kPostSpeechWord = 50;
+inline constexpr int kPostSpeechSentence = 51;
+inline constexpr int kPostSpeechEnd = 52;
+inline constexpr int kPostAudioProgress = 53;
+inline constexpr int kPostAudioDone = 54;
 
 // Images
 inline constexpr int kImageSpeak = 5;

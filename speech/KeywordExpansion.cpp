@@ -1,5 +1,6 @@
 #include "speech/KeywordExpansion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -102,7 +103,8 @@ enum class OnePass { Done, NothingToExpand, NeedsRows };
 // later row: no two occurrences share a percent sign, no value can be part of
 // a keyword, and no removed keyword brings keyword characters together.
 // Otherwise it gives up (NeedsRows) and the rows run one by one.
-OnePass expandInOnePass(std::string_view text, const Rows& rows, std::string& out) {
+OnePass expandInOnePass(std::string_view text, const Rows& rows, std::string& out,
+                        std::vector<Replacement>* replacements) {
     for (const Row& row : rows) {
         if (!row.value.empty() && !isInert(row.value)) return OnePass::NeedsRows;
     }
@@ -135,6 +137,7 @@ OnePass expandInOnePass(std::string_view text, const Rows& rows, std::string& ou
             out.reserve(size + size / 8);
         }
         out.append(begin + from, at - from);
+        if (replacements) replacements->push_back({out.size(), row->value.size(), at, end - at});
         out.append(row->value);
         from = search = end;
     }
@@ -143,9 +146,19 @@ OnePass expandInOnePass(std::string_view text, const Rows& rows, std::string& ou
     return OnePass::Done;
 }
 
-}  // namespace
+// What differs between the text and its expansion, as one replacement.
+Replacement Difference(std::string_view text, std::string_view expanded) {
+    std::size_t prefix = 0;
+    const std::size_t shorter = std::min(text.size(), expanded.size());
+    while (prefix < shorter && text[prefix] == expanded[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           text[text.size() - 1 - suffix] == expanded[expanded.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, expanded.size() - prefix - suffix, prefix, text.size() - prefix - suffix};
+}
 
-std::string ExpandKeywords(std::string_view text) {
+std::string Expand(std::string_view text, std::vector<Replacement>* replacements) {
     // All values are taken at one moment, before the first replacement.
     const os::LocalTime now = os::localTime();
     const Rows rows = {{
@@ -163,12 +176,26 @@ std::string ExpandKeywords(std::string_view text) {
     // by the order of the rows. The one pass covers the usual text; the rows
     // one by one are the rule.
     std::string result;
-    switch (expandInOnePass(text, rows, result)) {
+    switch (expandInOnePass(text, rows, result, replacements)) {
         case OnePass::Done: return result;
         case OnePass::NothingToExpand: return std::string();
         case OnePass::NeedsRows: break;
     }
-    return expandRowByRow(text, rows);
+    result = expandRowByRow(text, rows);
+    if (replacements) {
+        replacements->clear();
+        if (!result.empty()) replacements->push_back(Difference(text, result));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string ExpandKeywords(std::string_view text) { return Expand(text, nullptr); }
+
+std::string ExpandKeywordsTracked(std::string_view text, std::vector<Replacement>& replacements) {
+    replacements.clear();
+    return Expand(text, &replacements);
 }
 
 }  // namespace vk::speech

@@ -76,10 +76,15 @@ void SpeechLibrary::release() {
     library_.reset();
 }
 
-std::int32_t SpeechLibrary::InitSpeech() { return init_ ? init_() : 0; }
+std::int32_t SpeechLibrary::InitSpeech() {
+    textsTaken_ = 0;
+    return init_ ? init_() : 0;
+}
 
 std::int32_t SpeechLibrary::PlaySpeech(const char* text, std::int32_t length) {
-    return play_ ? play_(text, length) : 1;
+    const std::int32_t result = play_ ? play_(text, length) : 1;
+    if (result == 0) ++textsTaken_;
+    return result;
 }
 
 void SpeechLibrary::StopSpeech() {

@@ -35,8 +35,11 @@ class SpeechLibrary {
 
     std::int32_t InitSpeech();                                       // 0 when unresolved
     std::int32_t PlaySpeech(const char* text, std::int32_t length);  // non-zero when unresolved
-    void StopSpeech();                                               // skipped when unresolved
-    void DeInitSpeech();                                             // skipped when unresolved
+    // The texts PlaySpeech took since InitSpeech: the number the library's
+    // events give the last of them.
+    std::int32_t textsTaken() const { return textsTaken_; }
+    void StopSpeech();    // skipped when unresolved
+    void DeInitSpeech();  // skipped when unresolved
 
     // The version of the interface the library was built against; 0 for one
     // without GetSpeechVersion (the four entry points alone).
@@ -67,12 +70,12 @@ class SpeechLibrary {
     bool canSpeakToFile() const { return speakToFile_ != nullptr; }
     // 0 when the file was written whole; non-zero when unresolved or failed.
     std::int32_t SpeakToFile(const char* text, std::int32_t length, const std::string& path,
-                             std::int32_t format, SpeechProgressCallback progress,
-                             void* context);
+                             std::int32_t format, SpeechProgressCallback progress, void* context);
 
   private:
     std::unique_ptr<os::DynamicLibrary> library_;
     std::string openFailure_;
+    std::int32_t textsTaken_ = 0;
     decltype(&::PlaySpeech) play_ = nullptr;
     decltype(&::InitSpeech) init_ = nullptr;
     decltype(&::StopSpeech) stop_ = nullptr;

@@ -54,20 +54,20 @@ void CreateInformationControls(toolkit::Toolkit& tk) {
 OpenAddress DefaultOpenAddress() { return os::openWebAddress; }
 
 void InformationCommand(toolkit::Toolkit& toolkit, const OpenAddress& open,
-                        const std::filesystem::path& programFolder) {
+                        const std::filesystem::path& programFolder, const PostedHandler& onPosted) {
     status::ReportStatus(toolkit,
                          "Information ge\xF6"
                          "ffnet");
     // The report went out first, so that it shows while the window is open;
     // if there is no window after all, the status line must not keep saying so.
-    if (ShowInformation(toolkit, open, programFolder) != 0)
+    if (ShowInformation(toolkit, open, programFolder, onPosted) != 0)
         status::WarnStatus(toolkit,
                            "Information konnte nicht ge\xF6"
                            "ffnet werden");
 }
 
 int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open,
-                    const std::filesystem::path& programFolder) {
+                    const std::filesystem::path& programFolder, const PostedHandler& onPosted) {
     if (!toolkit.openWindow({ids::kInformationWindow, "Information", layout::kInfoClientSize,
                              ids::kMainWindow, toolkit::WindowStyle::Dialog}))
         return -1;
@@ -79,6 +79,10 @@ int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open,
     for (;;) {
         const toolkit::Event event = toolkit.waitEvent();
         if (event.kind == EventKind::Close) break;  // of either window
+        if (event.kind == EventKind::Posted) {
+            if (onPosted) onPosted(event);
+            continue;
+        }
         if (event.kind != EventKind::Control) continue;
         if (event.id == ids::kInfoOkButton) break;
         // Not waited for; a link that cannot be opened leaves the window as it is.

@@ -56,6 +56,14 @@ const std::vector<MenuTitle> kMenuBarTitles = {
       {ids::kCmdDeleteAllTemplates,
        "&Alle Vorlagen l\xF6"
        "schen"}}},
+    {"&Sprache",
+     {{ids::kCmdPauseResume, "&Pause"},
+      {ids::kCmdSpeakFromCursor, "Ab &Cursor vorlesen"},
+      {ids::kCmdStopSpeech, "Sprachausgabe s&toppen"},
+      {kSeparator, ""},
+      {ids::kCmdSaveAudio, "Als &Audiodatei speichern..."},
+      {kSeparator, ""},
+      {ids::kCmdVoiceSettings, "&Stimme und Tempo..."}}},
     {"&?",
      {{ids::kCmdInformation, "&Information"},
       {ids::kCmdKeywords,
@@ -116,6 +124,13 @@ void CreateMainWindow(toolkit::Toolkit& toolkit, templates::TemplateState& templ
             toolkit.addControlShortcut(ids::kMainWindow, toolkit::ShortcutKey::Escape,
                                        ids::kStopButton);
             toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::CtrlQ, ids::kCmdQuit);
+            // The speech menu's keys.
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::F6, ids::kCmdPauseResume);
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::ShiftF5,
+                                ids::kCmdSpeakFromCursor);
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::CtrlShiftS,
+                                ids::kCmdSaveAudio);
+            toolkit.addShortcut(ids::kMainWindow, toolkit::ShortcutKey::F8, ids::kCmdVoiceSettings);
         }
 
         // Status bar: icon field and message field. A screen reader tells the

@@ -2,7 +2,8 @@
 # Fails when a program folder includes a folder on its own floor or above it,
 # when a program folder includes a system header of POSIX (platform/ wraps the
 # system for them), when platform/text includes any other part of platform,
-# or when Qt appears outside the Qt files of platform/toolkit.
+# or when Qt appears outside the Qt files of platform/toolkit and the settings
+# file (platform/settings, over QSettings).
 #   floors, bottom up: platform, ids/resources, status, speech/templates/textfiles, ui, app
 # speechlib/ is a library of its own: it may use platform/text and platform/os only.
 set -u
@@ -69,14 +70,14 @@ while IFS= read -r hit; do
   fail "$hit: a POSIX header in a program folder"
 done < <(git grep -n -E "$posix" -- "${program_folders[@]}")
 
-# Qt lives in platform/toolkit/Qt* alone.
+# Qt lives in platform/toolkit/Qt* and behind the settings file's header alone.
 while IFS= read -r hit; do
   file=${hit%%:*}
-  case $file in platform/toolkit/Qt*) continue ;; esac
+  case $file in platform/toolkit/Qt* | platform/settings/*.cpp) continue ;; esac
   fail "$hit: Qt outside platform/toolkit's Qt files"
 done < <(git grep -n -E '#include <Q|#include <qt|Q_OBJECT|\bQString\b' -- 'platform/*' 'ids/*' \
   'resources/*' 'status/*' 'speech/*' 'templates/*' 'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' \
   ':!*.cmake' ':!*CMakeLists.txt')
 
-[ $status -eq 0 ] && echo "layers: every include runs downwards; no POSIX in the program folders; Qt only in platform/toolkit/Qt*"
+[ $status -eq 0 ] && echo "layers: every include runs downwards; no POSIX in the program folders; Qt only in platform/toolkit/Qt* and platform/settings"
 exit $status

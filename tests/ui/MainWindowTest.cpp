@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
     EXPECT_EQ(tk.popupMenus.at(ids::kContextMenu), context);
 
     const auto& bar = tk.menuBars.at(ids::kMenuBar);
-    ASSERT_EQ(bar.size(), 3u);
+    ASSERT_EQ(bar.size(), 4u);
     EXPECT_EQ(bar[0].text, "&Lesen");
     EXPECT_EQ(bar[0].items, (std::vector<MenuItem>{{13, "&Datei vorlesen..."},
                                                    {19, "&Aktuelle Eingabe vorlesen"},
@@ -156,8 +156,17 @@ TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
                                                    {15,
                                                     "&Alle Vorlagen l\xF6"
                                                     "schen"}}));
-    EXPECT_EQ(bar[2].text, "&?");
-    EXPECT_EQ(bar[2].items, (std::vector<MenuItem>{{14, "&Information"},
+    // The speech menu comes between them, on top of the three.
+    EXPECT_EQ(bar[2].text, "&Sprache");
+    EXPECT_EQ(bar[2].items, (std::vector<MenuItem>{{40, "&Pause"},
+                                                   {41, "Ab &Cursor vorlesen"},
+                                                   {42, "Sprachausgabe s&toppen"},
+                                                   {0, ""},
+                                                   {43, "Als &Audiodatei speichern..."},
+                                                   {0, ""},
+                                                   {44, "&Stimme und Tempo..."}}));
+    EXPECT_EQ(bar[3].text, "&?");
+    EXPECT_EQ(bar[3].items, (std::vector<MenuItem>{{14, "&Information"},
                                                    {28,
                                                     "&Schl\xFC"
                                                     "sselw\xF6"
@@ -165,7 +174,11 @@ TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
     EXPECT_EQ(tk.shortcuts,
               (std::map<toolkit::ShortcutKey, int>{{toolkit::ShortcutKey::F5, 19},
                                                    {toolkit::ShortcutKey::Enter, 29},
-                                                   {toolkit::ShortcutKey::CtrlQ, 12}}));
+                                                   {toolkit::ShortcutKey::CtrlQ, 12},
+                                                   {toolkit::ShortcutKey::F6, 40},
+                                                   {toolkit::ShortcutKey::ShiftF5, 41},
+                                                   {toolkit::ShortcutKey::CtrlShiftS, 43},
+                                                   {toolkit::ShortcutKey::F8, 44}}));
     // Escape is the stop button's key: its control event, not a command.
     EXPECT_EQ(tk.controlShortcuts,
               (std::map<toolkit::ShortcutKey, int>{{toolkit::ShortcutKey::Escape, 4}}));
@@ -200,7 +213,7 @@ TEST_F(MainWindowTest, FailuresSkipTheirSteps) {
         t.failStatusBar = true;
         ui::CreateMainWindow(t, templateBox);
         EXPECT_FALSE(t.hasCall("setStatusText 9 1"));
-        EXPECT_EQ(t.shortcuts.size(), 3u);
+        EXPECT_EQ(t.shortcuts.size(), 7u);
     }
     {
         ScriptedToolkit t;
