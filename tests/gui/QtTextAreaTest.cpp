@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
@@ -485,6 +486,118 @@ TEST_F(QtTextArea, EditsReachTheWin1252TextAsAConversionWould) {
     }
     // The whole text replaced and undone: the pasted text again.
     EXPECT_EQ(area.toPlainText(), u"neu\nText \u00e4"_qs);
+}
+
+// What a widget painted, as the union of its paint events' regions.
+class PaintRecorder : public QObject {
+  public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Marks leave the cursor, the selection, the text and its undo alone; a
+// screen reader finds them as text attributes only.
+TEST_F(QtTextArea, MarksLeaveCursorSelectionAndUndo) {
+    area.setPlainText(u"Ein Satz. Noch ein Satz."_qs);
+    area.replaceRange(0, 0, u"x"_qs);
+    area.undo();
+    area.setSelection(2, 7);
+    area.setMarks({14, 17}, {10, 24});
+    EXPECT_EQ(area.anchorPosition(), 2);
+    EXPECT_EQ(area.cursorPosition(), 7);
+    EXPECT_TRUE(area.document().canRedo());
+    EXPECT_FALSE(area.document().canUndo());
+    EXPECT_EQ(area.markedWord(), TextArea::Span(14, 17));
+
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&area)->textInterface();
+    ASSERT_NE(text, nullptr);
+    struct Run {
+        int offset, start, end;
+        const char* mark;  // nullptr: no attributes
+    };
+    for (Run r :
+         {Run{0, 0, 10, nullptr}, Run{11, 10, 14, "vokarion-mark:sentence;"},
+          Run{15, 14, 17, "vokarion-mark:word;"}, Run{20, 17, 24, "vokarion-mark:sentence;"}}) {
+        int start = -1, end = -1;
+        const QString attributes = text->attributes(r.offset, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(r.start, r.end)) << r.offset;
+        if (r.mark)
+            EXPECT_TRUE(attributes.contains(QLatin1String(r.mark)) &&
+                        attributes.contains(u"background-color:#"_qs))
+                << attributes.toStdString();
+        else
+            EXPECT_TRUE(attributes.isEmpty()) << attributes.toStdString();
+    }
+    area.replaceRange(0, 0, u"A"_qs);
+    EXPECT_EQ(area.markedWord(), TextArea::Span(0, 0));
+    EXPECT_EQ(area.markedSentence(), TextArea::Span(0, 0));
+}
+
+// The view follows the marked word, unless the user scrolled it away; once
+// the word is in view again it follows on.
+TEST_F(QtTextArea, TheViewFollowsTheWordUnlessScrolledAway) {
+    QString text;
+    for (int i = 0; i < 300; ++i) text += u"Zeile "_qs + QString::number(i) + u'\n';
+    area.setPlainText(text);
+    QScrollBar* v = area.verticalScrollBar();
+    auto mark = [&](int line) {
+        const qsizetype start = area.lineStart(line);
+        area.setMarks({start, start + 5}, {start, start + area.lineLength(line)});
+    };
+    auto shown = [&](int line) {
+        return area.viewport()->rect().contains(area.characterRect(area.lineStart(line)));
+    };
+    mark(1);
+    EXPECT_EQ(v->value(), 0);
+    mark(150);
+    EXPECT_TRUE(shown(150));
+    v->setValue(0);  // the user scrolls away
+    mark(151);
+    EXPECT_EQ(v->value(), 0);
+    mark(152);
+    EXPECT_EQ(v->value(), 0);
+    v->setValue(148);  // and back to the word
+    ASSERT_TRUE(shown(152));
+    mark(250);
+    EXPECT_TRUE(shown(250));
+}
+
+// On a book, as one line and as many lines, a mark that moves paints the
+// lines it left and reached, not the view.
+TEST_F(QtTextArea, MarksPaintOnlyTheLinesTheyChange) {
+    QString line;
+    for (int i = 0; line.size() < 3'000'000; ++i) line += u"Wort "_qs + QString::number(i) + u' ';
+    QString lines = line;
+    lines.replace(u' ', u'\n');
+    for (const QString& text : {line, lines}) {
+        area.setPlainText(text);
+        const int height = area.characterRect(0).height();
+        struct Move {
+            qsizetype from, to;  // the word's start, before and after
+            int lines;           // painted
+        };
+        const bool one = area.lineCount() == 1;
+        // On one line: the word moves within it. On many: to the next line
+        // (the sentence, the same three lines, stays).
+        const Move moves[] = {one ? Move{0, 5, 1} : Move{0, area.lineStart(1), 2},
+                              one ? Move{5, 12, 1} : Move{area.lineStart(1), area.lineStart(2), 2}};
+        for (const Move& m : moves) {
+            area.setMarks({m.from, m.from + 1}, {0, area.lineStart(one ? 0 : 3)});
+            QCoreApplication::processEvents();
+            PaintRecorder recorder(area.viewport());
+            area.setMarks({m.to, m.to + 1}, {0, area.lineStart(one ? 0 : 3)});
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(recorder.painted.isEmpty());
+            EXPECT_LE(recorder.painted.boundingRect().height(), m.lines * height);
+            EXPECT_TRUE(area.viewport()->rect().contains(recorder.painted.boundingRect()));
+        }
+    }
 }
 
 }  // namespace
