@@ -3,12 +3,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtTextAreaAccessible.h"
@@ -151,6 +154,32 @@ QAccessibleInterface* accessibleInterface(const QString&, QObject* object) {
 void installAccessibility() {
     static const bool installed = (QAccessible::installFactory(&accessibleInterface), true);
     (void)installed;
+}
+
+namespace {
+
+// The application's style, but for greyed menu items, which it skips.
+class GreyedItemsStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
+
+void letKeysReachGreyedItems(QMenu* menu) {
+    if (menu->style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, menu)) return;
+    // One for all menus, kept with the application.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GreyedItemsStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(QApplication::instance());
+    }
+    menu->setStyle(style);
 }
 
 void markMenuItem(QAction* action) { action->setProperty(kMenuItem, true); }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace vk::toolkit::qt {
@@ -18,6 +19,9 @@ void setAccessibleText(QWidget* widget, const QString& name, const QString& desc
 // A menu item of the program's: a screen reader sees it through our own
 // interface, which also gives its description (Qt's gives none).
 void markMenuItem(QAction* action);
+// The keyboard stops on the menu's greyed items too, so that a screen reader
+// reads them with their description (the reason they are greyed).
+void letKeysReachGreyedItems(QMenu* menu);
 // What a screen reader says of the item besides its name; also its tooltip.
 void setMenuItemDescription(QAction* action, const QString& description);
 

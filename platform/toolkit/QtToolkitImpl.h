@@ -139,6 +139,7 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     // A window's menu bar items for a command show the key of its shortcut.
     // No item shows a shortcut key: the keys are the key policy's alone.
     void addItems(QMenu* menu, const std::vector<MenuItem>& items, std::function<int()> window) {
+        qt::letKeysReachGreyedItems(menu);
         for (const MenuItem& item : items) {
             if (item.command == 0) {
                 menu->addSeparator();
