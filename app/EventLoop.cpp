@@ -10,6 +10,7 @@
 #include "textfiles/TextFiles.h"
 #include "ui/Information.h"
 #include "ui/MainWindow.h"
+#include "ui/VoiceDialog.h"
 
 namespace vk::app {
 
@@ -21,13 +22,21 @@ namespace {
 // Quit ends the loop exactly as a close request does.
 void Quit(Program& program) { program.current.kind = EventKind::Close; }
 
-void ClearInput(toolkit::Toolkit& toolkit) {
+void ClearInput(Program& program) {
+    toolkit::Toolkit& toolkit = program.toolkit;
     if (toolkit.text(ids::kInputField).empty()) {
         status::WarnStatus(toolkit, "Im Eingabefeld befinden sich keine Inhalte");
         return;
     }
     toolkit.setText(ids::kInputField, "");
+    program.places.setCurrent(std::nullopt);
     status::ReportStatus(toolkit, "Eingabefeld geleert");
+}
+
+// A template in place of the field's text: no file's text any more.
+void ApplyTemplate(Program& program) {
+    templates::ApplyTemplate(program.toolkit);
+    program.places.setCurrent(std::nullopt);
 }
 
 void SaveInputIfAny(toolkit::Toolkit& toolkit) {
@@ -59,7 +68,8 @@ void Stop(Program& program) {
         program.audioExport.cancel();
         return;
     }
-    speech::StopReading(program.toolkit, program.speech, program.reading);
+    if (const auto place = speech::StopReading(program.toolkit, program.speech, program.reading))
+        program.places.rememberCurrent(*place);
 }
 
 void PauseOrResume(Program& program) {
@@ -76,7 +86,9 @@ void TakePosted(Program& program, const toolkit::Event& event) {
         case ids::kPostSpeechWord:
         case ids::kPostSpeechSentence:
         case ids::kPostSpeechEnd:
-            speech::TakeSpeechEvent(program.toolkit, program.reading, event);
+            // A file heard to its end starts from the beginning next time.
+            if (speech::TakeSpeechEvent(program.toolkit, program.reading, event))
+                program.places.forgetCurrent();
             break;
         case ids::kPostAudioProgress:
         case ids::kPostAudioDone:
@@ -94,16 +106,22 @@ void SaveAsTemplate(Program& program) {
     templates::SaveAsTemplate(program.toolkit, program.templates, speech::ExpandKeywords);
 }
 
+void VoiceSettings(Program& program) {
+    if (AudioFileBusy(program)) return;
+    ui::VoiceDialogCommand(program.toolkit, program.speech, program.settings, PostedTo(program));
+    // Its sample took the place of what was spoken.
+    speech::FollowOtherSpeech(program.toolkit, program.speech, program.reading);
+}
+
 // Editing commands act on the input field wherever the focus is.
 void Edit(Program& program, EditCommand command) {
     program.toolkit.editCommand(ids::kInputField, command);
 }
 
 void DispatchControl(Program& program, int id) {
-    auto& tk = program.toolkit;
     switch (id) {
         case ids::kInputField: break;
-        case ids::kTemplateBox: templates::ApplyTemplate(tk); break;
+        case ids::kTemplateBox: ApplyTemplate(program); break;
         case ids::kSpeakButton: Speak(program); break;
         case ids::kStopButton: Stop(program); break;
         default: break;
@@ -114,7 +132,7 @@ void DispatchCommand(Program& program, int id) {
     auto& tk = program.toolkit;
     switch (id) {
         case ids::kCmdQuit: Quit(program); break;
-        case ids::kCmdOpenTextFile: textfiles::OpenTextFileFromDialog(tk); break;
+        case ids::kCmdOpenTextFile: textfiles::OpenTextFileFromDialog(tk, &program.places); break;
         case ids::kCmdInformation:
             ui::InformationCommand(tk, ui::DefaultOpenAddress(), os::programFolder(),
                                    PostedTo(program));
@@ -123,11 +141,11 @@ void DispatchCommand(Program& program, int id) {
             templates::DeleteAllTemplates(tk, program.templates);
             break;
         case ids::kCmdAddTemplate: SaveAsTemplate(program); break;
-        case ids::kCmdClearInput: ClearInput(tk); break;
+        case ids::kCmdClearInput: ClearInput(program); break;
         case ids::kCmdDeleteTemplate: templates::DeleteTemplate(tk, program.templates); break;
         case ids::kCmdSpeak: Speak(program); break;
         case ids::kCmdSaveInput: SaveInputIfAny(tk); break;
-        case ids::kCtxClearInput: ClearInput(tk); break;
+        case ids::kCtxClearInput: ClearInput(program); break;
         case ids::kCtxSpeak: Speak(program); break;
         case ids::kCtxAddTemplate: SaveAsTemplate(program); break;
         case ids::kCtxCut: Edit(program, EditCommand::Cut); break;
@@ -140,7 +158,7 @@ void DispatchCommand(Program& program, int id) {
         case ids::kCmdSpeakFromCursor: SpeakFromCursor(program); break;
         case ids::kCmdStopSpeech: Stop(program); break;
         case ids::kCmdSaveAudio: SaveAudio(program); break;
-        case ids::kCmdVoiceSettings: break;
+        case ids::kCmdVoiceSettings: VoiceSettings(program); break;
         default: break;
     }
 }
@@ -151,7 +169,7 @@ void DispatchKind(Program& program) {
         case EventKind::Menu: DispatchCommand(program, program.current.id); break;
         case EventKind::WindowDrop:
         case EventKind::ControlDrop:
-            textfiles::HandleDrop(program.toolkit, program.current.drop);
+            textfiles::HandleDrop(program.toolkit, program.current.drop, &program.places);
             break;
         case EventKind::Size: ui::ResizeMainWindow(program.toolkit); break;
         case EventKind::Close: break;

@@ -1,18 +1,21 @@
 #pragma once
 #include <string>
 
+#include "platform/settings/Settings.h"
 #include "platform/toolkit/Toolkit.h"
 #include "speech/AudioExport.h"
 #include "speech/SpeakInput.h"
 #include "speech/SpeechLibrary.h"
 #include "templates/Templates.h"
+#include "textfiles/Places.h"
 #include "ui/MainWindow.h"
 
 namespace vk::app {
 
 // The program-wide state: the speech library's entry points, the input
 // field's context-menu hook, the template box's defaults, the current event,
-// the text to speak, where its speech is, and speech into an audio file.
+// the text to speak, where its speech is, the settings file with the places
+// of text files, and speech into an audio file.
 struct Program {
     explicit Program(toolkit::Toolkit& tk) : toolkit(tk) {}
     toolkit::Toolkit& toolkit;
@@ -22,6 +25,8 @@ struct Program {
     toolkit::Event current;
     std::string textToSpeak;
     speech::Reading reading;
+    settings::Settings settings;
+    textfiles::Places places{settings};
     // Declared last: it is ended before what it uses goes.
     speech::AudioExport audioExport;
 };

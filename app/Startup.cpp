@@ -9,6 +9,7 @@
 #include "platform/text/DateMask.h"
 #include "platform/text/Win1252.h"
 #include "resources/Resources.h"
+#include "speech/VoiceSettings.h"
 #include "templates/Templates.h"
 
 namespace vk::app {
@@ -114,7 +115,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
             toolkit, ids::kMainWindow, "Die Initialisierung der Speech-Bibliothek schlug fehl\r\r",
             InitFailureReason(program.speech), failedItself ? kSoundAndVoices : kReinstall);
     } else {
-        // Where the library is in a text comes back as posted events.
+        // The user's voice and speed, and where the library is in a text
+        // (as posted events), from the welcome on.
+        speech::ApplySavedVoiceChoice(program.speech, program.settings);
         speech::ForwardSpeechEvents(toolkit, program.speech);
         // The welcome text as it stands: no expansion, no status.
         program.speech.PlaySpeech(kWelcomeText.c_str(),

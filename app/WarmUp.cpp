@@ -7,9 +7,8 @@ namespace vk::app {
 WarmUp::WarmUp(const std::string& speechLibraryName) {
     // A thread that cannot start leaves the work to the step itself.
     try {
-        speechLoader_ = std::thread([this, speechLibraryName] {
-            speech_ = os::DynamicLibrary::open(speechLibraryName);
-        });
+        speechLoader_ = std::thread(
+            [this, speechLibraryName] { speech_ = os::DynamicLibrary::open(speechLibraryName); });
     } catch (...) {
     }
     // The first font the window asks for makes Qt read fontconfig's files and

@@ -30,8 +30,16 @@ std::string ShownName(const std::filesystem::path& name) {
 // What both ways of opening a text file do, once the file is named. A file
 // too large to be loaded, or one that runs the program out of memory, leaves
 // the input field's text as it was and says so.
+// The line (from 1) of a place in a text with CR LF line breaks.
+std::size_t LineOf(const std::string& text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
 void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& name,
-                        bool createMissing) {
+                        bool createMissing, Places* places) {
     // The old text leaves the window once the file is open and its size is
     // checked, before it is read, so that two books are never held there at
     // once; its bytes stay here until the new text is in, to be put back.
@@ -57,10 +65,24 @@ void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& 
         }
         if (!loaded.loaded()) return;  // cancelled, a folder, no access: nothing changes
 
-        status::ReportStatus(toolkit,
-                             "Datei ge\xF6"
-                             "ffnet");
+        std::optional<std::size_t> place;
+        if (places) {
+            places->setCurrent(IdentityOf(name));
+            if (places->current()) place = places->find(*places->current());
+            if (place && *place >= loaded.text.size()) place.reset();
+        }
+        if (place)
+            status::ReportStatus(toolkit,
+                                 "Datei ge\xF6"
+                                 "ffnet, der Cursor steht an der zuletzt geh\xF6"
+                                 "rten Stelle (Zeile " +
+                                     std::to_string(LineOf(loaded.text, *place)) + ")");
+        else
+            status::ReportStatus(toolkit,
+                                 "Datei ge\xF6"
+                                 "ffnet");
         toolkit.setText(ids::kInputField, loaded.text);
+        if (place) toolkit.setCursorOffset(ids::kInputField, *place);
     } catch (const std::bad_alloc&) {
         // What was read is gone by now, which makes room for the old text.
         if (cleared) toolkit.setText(ids::kInputField, previous);
@@ -70,15 +92,17 @@ void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& 
 
 }  // namespace
 
-void OpenTextFileFromDialog(toolkit::Toolkit& toolkit) {
+void OpenTextFileFromDialog(toolkit::Toolkit& toolkit, Places* places) {
     // A new name typed into the dialog is created empty, as ever.
-    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSetup()), true);
+    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSetup()), true,
+                       places);
 }
 
-void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path) {
+void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path,
+                         Places* places) {
     // A dropped name is only ever read: one that names no file (a file moved
     // away meanwhile, a name garbled on its way) is not created.
-    LoadIntoInputField(toolkit, path, false);
+    LoadIntoInputField(toolkit, path, false, places);
 }
 
 void SaveInput(toolkit::Toolkit& toolkit) {
@@ -94,13 +118,16 @@ void SaveInput(toolkit::Toolkit& toolkit) {
                                "Die Eingabe konnte nicht gespeichert werden: ", saved.error);
 }
 
-void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop) {
+void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop, Places* places) {
     switch (drop.kind) {
         case toolkit::DropKind::Files:
             // Several files name no one file to open.
-            if (drop.files.size() == 1) OpenDroppedTextFile(toolkit, drop.files.front());
+            if (drop.files.size() == 1) OpenDroppedTextFile(toolkit, drop.files.front(), places);
             break;
-        case toolkit::DropKind::Text: toolkit.setText(ids::kInputField, drop.text); break;
+        case toolkit::DropKind::Text:
+            toolkit.setText(ids::kInputField, drop.text);
+            if (places) places->setCurrent(std::nullopt);
+            break;
         case toolkit::DropKind::None: break;
     }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/toolkit/Toolkit.h"
+#include "textfiles/Places.h"
 
 namespace vk::textfiles {
 
@@ -12,11 +13,14 @@ namespace vk::textfiles {
 // cannot be opened for reading and writing, or a cancelled dialog, changes
 // nothing and reports nothing. One larger than os::LoadBound(), or one that
 // runs the program out of memory, keeps the input field's text and warns.
-void OpenTextFileFromDialog(toolkit::Toolkit& toolkit);
+// With `places`, the file is the current one, and one opened again as it was
+// comes back with the text cursor where its speech last stopped.
+void OpenTextFileFromDialog(toolkit::Toolkit& toolkit, Places* places = nullptr);
 
 // Loads a file dropped on the window into the input field, as the dialog's,
 // except that a dropped name that names no file is not created.
-void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path);
+void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path,
+                         Places* places = nullptr);
 
 // Writes the input field's text to the name chosen in the save-file dialog
 // with ".txt" appended. A save that worked is not reported; one that failed
@@ -25,6 +29,7 @@ void SaveInput(toolkit::Toolkit& toolkit);
 
 // A drop onto the main window or the input field: one file opens
 // (OpenDroppedTextFile), several change nothing; text replaces the input field's whole text.
-void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop);
+// A dropped text is no file: `places` has no current one afterwards.
+void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop, Places* places = nullptr);
 
 }  // namespace vk::textfiles
