@@ -91,7 +91,7 @@ FAKE_HELPER void logCall(const char* name, const char* text, int32_t length, int
 }
 
 /* StopSpeech calls so far: a SpeakToFile of the reading variant waits for one. */
-static volatile int fakeStops;
+static volatile int fakeStops __attribute__((unused));
 
 /* Tells tests which of the built variants was loaded. */
 FAKE_EXPORT const char* FakeSpeechVariant(void) { return FAKE_VARIANT; }
