@@ -614,16 +614,22 @@ QString TextArea::attributesAt(qsizetype position, qsizetype* start, qsizetype* 
     for (Span s : {word_, sentence_})
         if (s.first != s.second) cuts.insert(cuts.end(), {s.first, s.second});
     std::sort(cuts.begin(), cuts.end());
-    position = std::clamp<qsizetype>(position, 0, doc_.size());
+    // The end of the text belongs to the last run.
+    position = std::clamp<qsizetype>(position, 0, std::max<qsizetype>(0, doc_.size() - 1));
     auto next = std::upper_bound(cuts.begin(), cuts.end(), position);
     *end = next == cuts.end() ? doc_.size() : *next;
     *start = *std::prev(next);
-    if (*start == *end) *start = std::max<qsizetype>(0, *start - 1);  // at the very end
     auto inside = [&](Span s) { return s.first <= *start && *start < s.second; };
     const bool word = inside(word_);
     if (!word && !inside(sentence_)) return {};
-    return QStringLiteral("background-color:%1;vokarion-mark:%2;")
-        .arg(markColour(word).name(), word ? QStringLiteral("word") : QStringLiteral("sentence"));
+    // Qt's AT-SPI bridge passes on the colour alone (as bg-color "r,g,b"),
+    // which tells the word from its sentence; the mark's name is for the rest.
+    const QColor colour = markColour(word);
+    return QStringLiteral("background-color:rgb(%1,%2,%3);vokarion-mark:%4;")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(word ? QStringLiteral("word") : QStringLiteral("sentence"));
 }
 
 // --- Painting

@@ -529,7 +529,7 @@ TEST_F(QtTextArea, MarksLeaveCursorSelectionAndUndo) {
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(r.start, r.end)) << r.offset;
         if (r.mark)
             EXPECT_TRUE(attributes.contains(QLatin1String(r.mark)) &&
-                        attributes.contains(u"background-color:#"_qs))
+                        attributes.contains(u"background-color:rgb("_qs))
                 << attributes.toStdString();
         else
             EXPECT_TRUE(attributes.isEmpty()) << attributes.toStdString();
