@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <thread>
@@ -140,6 +141,31 @@ TEST_F(QtToolkitCalls, PostedEventsComeBehindWhatWasQueued) {
     EXPECT_EQ(first.id, kStop);
     EXPECT_EQ(second.kind, EventKind::Posted);
     EXPECT_EQ(second.values, (std::array<std::int64_t, 3>{1, 2, 3}));
+}
+
+// The default button is drawn as one, alone in its window; the keypad's
+// Enter presses it too, Return with Ctrl does not.
+TEST_F(QtToolkitCalls, OneDefaultButtonPerWindowPressedByEitherEnter) {
+    ASSERT_TRUE(toolkit.openWindow({kMain, "Stimme", {300, 200}, -1, WindowStyle::Dialog}));
+    ASSERT_TRUE(toolkit.createControl(kMain, {51, ControlKind::PushButton, {5, 5, 80, 25}, "OK"}));
+    ASSERT_TRUE(
+        toolkit.createControl(kMain, {52, ControlKind::PushButton, {90, 5, 80, 25}, "Nein"}));
+    ASSERT_TRUE(toolkit.createControl(kMain, {53, ControlKind::Slider, {5, 40, 200, 25}, ""}));
+    toolkit.setDefaultButton(kMain, 51);
+    toolkit.setDefaultButton(kMain, 52);
+    EXPECT_FALSE(widget<QPushButton>(51)->isDefault());
+    EXPECT_TRUE(widget<QPushButton>(52)->isDefault());
+    EXPECT_EQ(widget(53)->focusPolicy(), Qt::StrongFocus);
+    toolkit.setFocus(53);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top()));
+    EXPECT_EQ(QApplication::focusWidget(), widget(53));
+    drain();
+    QTest::keyClick(widget(53), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(widget(53), Qt::Key_Return, Qt::ControlModifier);
+    std::vector<Event> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Control);
+    EXPECT_EQ(events[0].id, 52);
 }
 
 }  // namespace
