@@ -24,7 +24,7 @@ e2e_enter() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
     unset QT_QPA_PLATFORM
     work=$(mktemp -d)
-    export HOME=$work/home
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
     mkdir -p "$HOME"
     trap 'e2e_cleanup' EXIT
 }
