@@ -5,16 +5,13 @@
 
 #include "platform/os/Environment.h"
 #include "platform/toolkit/Toolkit.h"
+#include "ui/PostedHandler.h"
 
 namespace vk::ui {
 
 // Hands a web or file address to the desktop's default handler without waiting.
 using OpenAddress = std::function<bool(const std::string& address)>;
 OpenAddress DefaultOpenAddress();
-
-// Takes the events the program posted to itself (speech, audio files) while
-// a window of its own runs the event loop, so that none of them is lost.
-using PostedHandler = std::function<void(const toolkit::Event& event)>;
 
 // kCmdInformation: reports, then shows the information window until it is closed.
 // The links find the help page from `programFolder` (see ui/Links.h).

@@ -4,6 +4,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/toolkit/Toolkit.h"
 #include "speech/SpeechLibrary.h"
+#include "ui/PostedHandler.h"
 
 namespace vk::ui {
 
@@ -12,8 +13,6 @@ inline constexpr const char* kVoiceCommandText = "&Stimme und Tempo...";
 // What "Probe" speaks.
 inline constexpr const char* kVoiceSample = "Dies ist eine Probe der gew\xE4hlten Stimme.";
 
-// Events of kind Posted that come while the window is open.
-using PostedHandler = std::function<void(const toolkit::Event&)>;
 
 // kCmdVoiceSettings: shows the voice window until it is closed. OK saves the
 // choice to the settings file and applies it, with a report (a warning when
