@@ -582,7 +582,7 @@ bool TextArea::inView(Span span) const {
     return viewport()->rect().intersects(first.united(last));
 }
 
-// The visible part of the lines a span covers.
+// The lines a span covers, as far as they are in view.
 void TextArea::updateLines(Span span) {
     if (span.first == span.second) return;
     const int top = contentOffset().y();
