@@ -128,8 +128,7 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
         RunEventLoop(program);
 
         // An audio file half made is given up, before the library goes.
-        program.audioExport.cancel();
-        program.audioExport.finish();
+        program.audioExport.cancelAndWait();
         // Output may still run; no StopSpeech first.
         program.speech.DeInitSpeech();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -47,9 +48,15 @@ std::optional<std::int32_t> AudioFormatOf(const std::filesystem::path& name) {
     return std::nullopt;
 }
 
-AudioExport::~AudioExport() {
+AudioExport::~AudioExport() { cancelAndWait(); }
+
+void AudioExport::cancelAndWait() {
     if (!running()) return;
     cancel();
+    while (!ended_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!ended_) library_->StopSpeech();
+    }
     worker_.join();
 }
 
@@ -60,6 +67,7 @@ bool AudioExport::start(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::
     library_ = &library;
     path_ = std::move(path);
     cancelled_ = false;
+    ended_ = false;
     result_ = 0;
     reason_.clear();
     lastPercent_ = -1;
@@ -93,6 +101,7 @@ void AudioExport::run(std::string text, std::int32_t format) {
         text.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
     result_ = library_->SpeakToFile(text.data(), length, path_.native(), format, progress, this);
     if (result_ != 0) reason_ = library_->lastError();
+    ended_ = true;
     toolkit::Event done;
     done.id = ids::kPostAudioDone;
     done.values = {result_, 0, 0};
@@ -146,6 +155,10 @@ void SaveAudioCommand(toolkit::Toolkit& toolkit, SpeechLibrary& library, AudioEx
 void TakeAudioEvent(toolkit::Toolkit& toolkit, AudioExport& job, const toolkit::Event& event) {
     if (event.id == ids::kPostAudioProgress) {
         if (!job.running() || event.values[1] <= 0) return;
+        if (job.cancelled()) {
+            job.cancel();  // it may have come before the library began
+            return;
+        }
         const long long percent = event.values[0] * 100 / event.values[1];
         // Told now and then; a screen reader would talk over the user.
         status::ReportStatus(

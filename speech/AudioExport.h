@@ -31,8 +31,12 @@ class AudioExport {
     // Starts speaking `text` into `path`; false when one runs already.
     bool start(toolkit::Toolkit& toolkit, SpeechLibrary& library, std::string text,
                std::filesystem::path path, std::int32_t format);
-    // Asks the library to stop; the end comes as kPostAudioDone.
+    // Asks the library to stop; the end comes as kPostAudioDone. A stop that
+    // came before the library began is asked again with each progress event.
     void cancel();
+    bool cancelled() const { return cancelled_; }
+    // Cancels and waits for the end (at quit): asks again until it has ended.
+    void cancelAndWait();
 
     struct Outcome {
         bool written = false;
@@ -51,6 +55,7 @@ class AudioExport {
     std::filesystem::path path_;
     std::thread worker_;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> ended_{false};  // SpeakToFile has returned
     std::int32_t result_ = 0;
     std::string reason_;
     int lastPercent_ = -1;  // the worker's: progress is posted per percent

@@ -124,6 +124,8 @@ void CreateVoiceControls(toolkit::Toolkit& tk, speech::SpeechLibrary& library,
     tk.createControl(
         kWindow, {ids::kVoiceCancelButton, ControlKind::PushButton, ButtonRect(2), "Abbrechen"});
     tk.setDefaultButton(kWindow, ids::kVoiceOkButton);
+    // Escape is Abbrechen, as in any dialog of the desktop.
+    tk.addControlShortcut(kWindow, toolkit::ShortcutKey::Escape, ids::kVoiceCancelButton);
 
     // The first control that can take the focus.
     tk.setFocus(voices       ? ids::kVoiceList
@@ -200,7 +202,7 @@ int ShowVoiceDialog(toolkit::Toolkit& toolkit, speech::SpeechLibrary& library,
             if (onPosted) onPosted(event);
             continue;
         }
-        if (event.kind == EventKind::Close) break;  // of either window, Escape included
+        if (event.kind == EventKind::Close) break;  // of either window
         if (event.kind != EventKind::Control) continue;
         if (event.id == ids::kVoiceCancelButton) break;
         if (event.id == ids::kVoiceOkButton) {

@@ -219,8 +219,9 @@ class Toolkit {
     virtual int sliderValue(int control) = 0;
     virtual void setSliderValue(int control, int value) = 0;
     // The push button that Return and Enter press anywhere in its window
-    // (drawn as the default button); a Dialog window's Escape closes it (a
-    // close event) as ever.
+    // (drawn as the default button), unless the focused control takes Return
+    // itself. Escape is no part of it: a window that wants it gives Escape a
+    // control shortcut.
     virtual void setDefaultButton(int window, int control) = 0;
 
     // Drop-down lists. Positions count from 0; -1 is "no selection". Selecting

@@ -1,6 +1,8 @@
 // The event loop and the dispatch of every control and command id.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <new>
 
 #include "app/Program.h"
@@ -111,6 +113,42 @@ TEST_F(DispatchTest, CommandsOfLaterWorkRunWithoutEffectYet) {
         dispatch(EventKind::Menu, id);
     EXPECT_EQ(program.current.kind, EventKind::Menu);
     EXPECT_TRUE(speechNames().empty());
+}
+
+TEST_F(DispatchTest, WhileAnAudioFileIsWrittenOnlyTheStopReachesTheLibrary) {
+    program.speech.release();
+    ASSERT_TRUE(program.speech.open(std::string(FAKE_SPEECH_DIR_READING) + "/libSpeech.so"));
+    ASSERT_NE(program.speech.InitSpeech(), 0);
+    testing::ScopedEnv hold{"VOKARION_FAKE_FILE_HOLD", "1"};
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("vokarion-dispatch-" + std::to_string(::getpid()) + ".ogg");
+    tk.setText(ids::kInputField, "Ein Text");
+    tk.fileDialogAnswers.push_back(file);
+    dispatch(EventKind::Menu, ids::kCmdSaveAudio);
+    ASSERT_TRUE(program.audioExport.running());
+    EXPECT_EQ(message(), "[10:15:30] Audiodatei wird gespeichert: " + file.filename().string());
+    const auto before = speechNames();
+    for (int command : {ids::kCmdSpeak, ids::kCmdSpeakEnter, ids::kCmdSpeakFromCursor,
+                        ids::kCmdPauseResume, ids::kCmdVoiceSettings, ids::kCtxSpeak}) {
+        dispatch(EventKind::Menu, command);
+        EXPECT_EQ(message(), "Bitte warten: Die Audiodatei wird gespeichert (Esc bricht ab)")
+            << command;
+    }
+    dispatch(EventKind::Menu, ids::kCmdSaveAudio);
+    EXPECT_EQ(message(), "Es wird schon eine Audiodatei gespeichert");
+    EXPECT_EQ(speechNames(), before) << "no other entry point while it runs";
+
+    // Escape (the stop button's event) cancels; the end comes as a posted event.
+    dispatch(EventKind::Control, ids::kStopButton);
+    while (program.audioExport.running()) {
+        ASSERT_TRUE(tk.waitPosted(tk.postedCount() + (tk.posted.empty() ? 1 : 0)));
+        tk.raised.clear();
+        program.current = tk.waitEvent();
+        app::DispatchEvent(program);
+    }
+    EXPECT_EQ(message(), "[10:15:30] Speichern der Audiodatei abgebrochen");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(speechNames().back(), "StopSpeech");
 }
 
 TEST_F(DispatchTest, SizeEventLaysOutTheWindow) {

@@ -233,7 +233,8 @@ TEST_F(VoiceDialogTest, CancelCloseAndTheMainWindowsCloseGiveTheOldValuesBack) {
     testing::VoiceFake fake(library, VOICE_FAKE_FULL);
     const std::function<void()> enders[] = {
         [&] { tk.userClick(ids::kVoiceCancelButton); },
-        [&] { tk.userClose(kVoice); },  // the title bar's close, and Escape
+        [&] { tk.userClose(kVoice); },  // the title bar's close
+        [&] { tk.userPress(kVoice, toolkit::ShortcutKey::Escape); },
         [&] { tk.userClose(ids::kMainWindow); },
     };
     for (const auto& ender : enders) {
