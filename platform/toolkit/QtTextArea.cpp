@@ -570,16 +570,18 @@ void TextArea::setMarks(Span word, Span sentence) {
     }
     word_ = word;
     sentence_ = sentence;
-    if (follow && word.first != word.second && !inView(word)) {
+    // Followed until the whole word shows, not just a piece of it at the edge.
+    if (follow && word.first != word.second && !inView(word, true)) {
         ensureVisible(word.second);
         ensureVisible(word.first);
     }
 }
 
-bool TextArea::inView(Span span) const {
+bool TextArea::inView(Span span, bool whole) const {
     const QRect first = characterRect(span.first);
     const QRect last = characterRect(std::max(span.first, span.second - 1));
-    return viewport()->rect().intersects(first.united(last));
+    const QRect covered = first.united(last);
+    return whole ? viewport()->rect().contains(covered) : viewport()->rect().intersects(covered);
 }
 
 // The lines a span covers, as far as they are in view.

@@ -120,7 +120,8 @@ class TextArea : public QAbstractScrollArea, public EditableText {
     void updateScrollBars();
     void updateLines(Span span);
     QColor markColour(bool word) const;
-    bool inView(Span span) const;
+    // Some of it in view, or with `whole` all of it.
+    bool inView(Span span, bool whole = false) const;
     int visibleLines() const;
     QPoint contentOffset() const;
 

@@ -566,6 +566,20 @@ TEST_F(QtTextArea, TheViewFollowsTheWordUnlessScrolledAway) {
     ASSERT_TRUE(shown(152));
     mark(250);
     EXPECT_TRUE(shown(250));
+
+    // A word cut off at the right edge is brought in whole.
+    QString line;
+    for (int i = 0; i < 80; ++i) line += u"Langwort"_qs + QString::number(i) + u' ';
+    area.setPlainText(line);
+    const QRect view = area.viewport()->rect();
+    qsizetype cut = -1;
+    for (qsizetype at = 0; at + 10 < line.size() && cut < 0; at = line.indexOf(u' ', at) + 1)
+        if (view.contains(area.characterRect(at)) && !view.contains(area.characterRect(at + 9)))
+            cut = at;
+    ASSERT_GE(cut, 0);
+    area.setMarks({cut, cut + 10}, {0, line.size()});
+    EXPECT_TRUE(area.viewport()->rect().contains(area.characterRect(cut)));
+    EXPECT_TRUE(area.viewport()->rect().contains(area.characterRect(cut + 9)));
 }
 
 // On a book, as one line and as many lines, a mark that moves paints the
