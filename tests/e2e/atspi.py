@@ -31,6 +31,9 @@
                              to the window, line breaks in texts written as \\n
   atspi.py centerof ROLE NAME  the screen position of the middle of the object
                              with that role and name, as "X Y"
+  atspi.py menuitem NAME     the menu item with that name as STATE|DESCRIPTION,
+                             STATE "enabled" or "greyed"
+  atspi.py value NAME        the current value of the slider with that name
 """
 import sys
 import time
@@ -241,6 +244,22 @@ def main():
                 print(x, y + h)
                 return
         sys.exit("no input field")
+    elif command == "menuitem":
+        name = sys.argv[2]
+        for node, _ in walk(app):
+            if node.getRole() == pyatspi.ROLE_MENU_ITEM and node.name == name:
+                state = node.getState()
+                usable = state.contains(pyatspi.STATE_ENABLED) and state.contains(pyatspi.STATE_SENSITIVE)
+                print("%s|%s" % ("enabled" if usable else "greyed", node.description))
+                return
+        sys.exit("no menu item %r" % name)
+    elif command == "value":
+        name = sys.argv[2]
+        for node, _ in walk(app):
+            if node.getRole() == pyatspi.ROLE_SLIDER and node.name == name:
+                print(round(node.queryValue().currentValue))
+                return
+        sys.exit("no slider %r" % name)
     elif command == "listen":
         listen(app, sys.argv[2])
     elif command == "find":
