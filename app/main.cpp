@@ -17,13 +17,38 @@
 //   resources/   the pictures, embedded as data
 //   speechlib/   libSpeech.so, our default speech library (espeak-ng inside); its German
 //                normaliser in normalizer/, one unit per kind of form
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/WarmUp.h"
 #include "platform/toolkit/QtToolkit.h"
 #include "speech/SpeechLibrary.h"
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const vk::app::CommandLine line = vk::app::ParseCommandLine(arguments);
+    // Answered before anything starts: no display, no speech library.
+    switch (line.request) {
+        case vk::app::Request::Help: std::fputs(vk::app::HelpText().c_str(), stdout); return 0;
+        case vk::app::Request::Version:
+            std::fputs(vk::app::VersionText().c_str(), stdout);
+            return 0;
+        case vk::app::Request::Usage:
+            std::fprintf(stderr, "vokarion: %s\nMehr mit: vokarion --help\n", line.error.c_str());
+            return vk::app::kExitUsage;
+        default: break;
+    }
+
     const vk::app::WarmUp warmUp(vk::speech::kSpeechLibraryName);
-    vk::toolkit::QtToolkit toolkit(argc, argv);
+    // Qt sees its own options only.
+    std::vector<char*> toolkitArgv;
+    for (const std::string& a : line.toolkitArguments)
+        toolkitArgv.push_back(const_cast<char*>(a.c_str()));
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(line.toolkitArguments.size());
+    vk::toolkit::QtToolkit toolkit(toolkitArgc, toolkitArgv.data());
     return vk::app::RunVokarion(toolkit, vk::speech::kSpeechLibraryName);
 }
