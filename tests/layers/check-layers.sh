@@ -3,8 +3,8 @@
 # when a program folder includes a system header of POSIX (platform/ wraps the
 # system for them), when platform/text includes any other part of platform,
 # or when Qt appears outside the Qt files of platform/toolkit and the settings
-# file (platform/settings, over QSettings).
-#   floors, bottom up: platform, ids/resources, status, speech/templates/textfiles, ui, app
+# file (platform/settings, over QSettings), or beyond QtCore in documents/.
+#   floors, bottom up: platform, ids/resources/documents, status, speech/templates/textfiles, ui, app
 # speechlib/ is a library of its own: it may use platform/text and platform/os only.
 set -u
 top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -14,7 +14,7 @@ git rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git work tree: $top"; e
 floor() {
   case $1 in
     platform) echo 0 ;;
-    ids | resources) echo 1 ;;
+    ids | resources | documents) echo 1 ;;
     status) echo 2 ;;
     speech | templates | textfiles) echo 3 ;;
     ui) echo 4 ;;
@@ -57,12 +57,13 @@ while IFS= read -r file; do
       fail "$file: includes $target, which is not below $from"
     fi
   done < <(grep -E '^#include "' "$file")
-done < <(git ls-files -- 'platform/*' 'ids/*' 'resources/*' 'status/*' 'speech/*' 'templates/*' \
-  'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' | grep -E '\.(h|cpp|c)$')
+done < <(git ls-files -- 'platform/*' 'ids/*' 'resources/*' 'documents/*' 'status/*' 'speech/*' \
+  'templates/*' 'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' | grep -E '\.(h|cpp|c)$')
 
 # The program folders reach the system through platform/ alone (speechlib/
 # and platform/ may use POSIX).
-program_folders=('app/*' 'ui/*' 'templates/*' 'speech/*' 'textfiles/*' 'status/*' 'ids/*')
+program_folders=('app/*' 'ui/*' 'templates/*' 'speech/*' 'textfiles/*' 'status/*' 'ids/*'
+  'documents/*')
 posix='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|dirent|pwd|grp|errno|signal|poll|dlfcn|spawn|termios|pthread|link|glob|syslog)\.h>'
 posix+='|^[[:space:]]*#[[:space:]]*include[[:space:]]*<(sys|arpa|netinet|net)/'
 posix+='|^[[:space:]]*#[[:space:]]*include[[:space:]]*<cerrno>'
@@ -70,7 +71,8 @@ while IFS= read -r hit; do
   fail "$hit: a POSIX header in a program folder"
 done < <(git grep -n -E "$posix" -- "${program_folders[@]}")
 
-# Qt lives in platform/toolkit/Qt* and behind the settings file's header alone.
+# Qt lives in platform/toolkit/Qt*, behind the settings file's header and, QtCore
+# alone, in documents/ (checked below).
 while IFS= read -r hit; do
   file=${hit%%:*}
   case $file in platform/toolkit/Qt* | platform/settings/*.cpp) continue ;; esac
@@ -79,5 +81,10 @@ done < <(git grep -n -E '#include <Q|#include <qt|Q_OBJECT|\bQString\b' -- 'plat
   'resources/*' 'status/*' 'speech/*' 'templates/*' 'textfiles/*' 'ui/*' 'app/*' 'speechlib/*' \
   ':!*.cmake' ':!*CMakeLists.txt')
 
-[ $status -eq 0 ] && echo "layers: every include runs downwards; no POSIX in the program folders; Qt only in platform/toolkit/Qt* and platform/settings"
+# documents/ reads the zip formats' XML with QtCore alone: no GUI, no widgets.
+while IFS= read -r hit; do
+  fail "$hit: documents/ uses Qt beyond QtCore"
+done < <(git grep -n -E '#include <(QtGui|QtWidgets|QGui|QWidget|QApplication|QPainter|QImage|QPixmap|QFont|QColor|QTextDocument)' -- 'documents/*')
+
+[ $status -eq 0 ] && echo "layers: every include runs downwards; no POSIX in the program folders; Qt only in platform/toolkit/Qt*, platform/settings and (QtCore) documents/"
 exit $status
