@@ -37,11 +37,15 @@ sleep 1
     fail "a greyed item's key opened a window"
 [ "$(status_text)" = "$before" ] || fail "status reads '$(status_text)'"
 
-# Shift+F5 from the cursor, put inside "drei" by keys; the menu's stop item.
+# Shift+F5 from the cursor, put inside "drei" by keys, and after a blank at
+# the end; the menu's stop item.
 xdotool key ctrl+Home ctrl+Right ctrl+Right Right
 xdotool key shift+F5
 e2e_until grep -q " PlaySpeech 9 drei vier$" "$VOKARION_FAKE_SPEECH_LOG" ||
     fail "Shift+F5 spoke: $(tail -n 1 "$VOKARION_FAKE_SPEECH_LOG")"
+xdotool key ctrl+End space shift+F5
+e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' status)\" = 'Hinter dem Cursor steht nichts mehr zum Lesen' ]" ||
+    fail "Shift+F5 at the end: status reads '$(status_text)'"
 xdotool key --window "$window" alt+s
 sleep 0.3
 xdotool key t

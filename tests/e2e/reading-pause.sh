@@ -2,7 +2,7 @@
 # Pause and resume of the real speech library speaking into a WAV file: while
 # paused the file stops growing, and it grows again once resumed; by F6 and by
 # the menu "Sprache", whose item then reads "Fortsetzen" as a screen reader
-# finds it. F6 with nothing being spoken warns.
+# finds it. A stop while paused ends it all; F6 with nothing spoken warns.
 #   reading-pause.sh VOKARION
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
@@ -60,7 +60,11 @@ check_paused "Sprache > Pause"
 speech_menu f
 check_resumed "Sprache > Fortsetzen"
 
+# Stopped while paused: the item reads Pause again.
+xdotool key F6
+check_paused "F6 again"
 xdotool key Escape
+e2e_until atspi find "menu item" Pause || fail "after the stop the menu item does not read Pause"
 wav_settle
 # Stopped, not spoken to its end: the cursor at the word heard last.
 caret=$(text caret)
@@ -69,7 +73,6 @@ echo "--- $samples samples written, held at $held, stopped at $caret"
 xdotool key F6
 e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' status)\" = 'Es wird gerade nichts vorgelesen' ]" ||
     fail "F6 after the stop: status reads '$(status_text)'"
-atspi find "menu item" Pause || fail "the menu item does not read Pause after the stop"
 
 xdotool key ctrl+q
 e2e_wait_exit
