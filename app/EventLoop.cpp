@@ -61,15 +61,36 @@ void SpeakFromCursor(Program& program) {
     speech::SpeakFromCursor(program.toolkit, program.speech, program.textToSpeak, program.reading);
 }
 
-// The stop button, Escape and the menu: cancels an audio file being made, or
-// stops speech with the text cursor at the word heard last.
+// The stop button, Escape and the menu: cancels a document being loaded or an
+// audio file being made, or stops speech with the text cursor at the word
+// heard last.
 void Stop(Program& program) {
+    if (program.documentLoad.running()) {
+        program.documentLoad.cancel();
+        return;
+    }
     if (program.audioExport.running()) {
         program.audioExport.cancel();
         return;
     }
     if (const auto place = speech::StopReading(program.toolkit, program.speech, program.reading))
         program.places.rememberCurrent(*place);
+}
+
+// The clipboard's or the desktop's selected text into the input field, spoken.
+void SpeakClipboard(Program& program, toolkit::ClipboardKind kind) {
+    if (AudioFileBusy(program)) return;
+    toolkit::Toolkit& tk = program.toolkit;
+    const std::string text = tk.clipboardText(kind);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        status::WarnStatus(tk, kind == toolkit::ClipboardKind::Selection
+                                   ? "Es ist kein Text markiert"
+                                   : "Die Zwischenablage enth\xE4lt keinen Text");
+        return;
+    }
+    tk.setText(ids::kInputField, text);  // one step of undo, as any replacement
+    program.places.setCurrent(std::nullopt);
+    speech::SpeakInput(tk, program.speech, program.textToSpeak, &program.reading);
 }
 
 void PauseOrResume(Program& program) {
@@ -94,7 +115,33 @@ void TakePosted(Program& program, const toolkit::Event& event) {
         case ids::kPostAudioDone:
             speech::TakeAudioEvent(program.toolkit, program.audioExport, event);
             break;
+        case ids::kPostDocumentProgress:
+        case ids::kPostDocumentDone:
+            textfiles::TakeDocumentEvent(program.toolkit, program.documentLoad, event,
+                                         &program.places);
+            break;
         default: break;
+    }
+}
+
+// What another start of the program asks: done as the window's own command.
+void TakeRemote(Program& program, const toolkit::Event& event) {
+    using toolkit::RemoteRequest;
+    switch (static_cast<RemoteRequest>(event.id)) {
+        case RemoteRequest::Open:
+            if (event.drop.files.size() != 1) break;
+            program.toolkit.raiseWindow(ids::kMainWindow);
+            textfiles::OpenDroppedTextFile(program.toolkit, event.drop.files.front(),
+                                           &program.places, &program.documentLoad);
+            break;
+        case RemoteRequest::Selection:
+            SpeakClipboard(program, toolkit::ClipboardKind::Selection);
+            break;
+        case RemoteRequest::Clipboard:
+            SpeakClipboard(program, toolkit::ClipboardKind::Clipboard);
+            break;
+        case RemoteRequest::Stop: Stop(program); break;
+        case RemoteRequest::Pause: PauseOrResume(program); break;
     }
 }
 
@@ -132,7 +179,9 @@ void DispatchCommand(Program& program, int id) {
     auto& tk = program.toolkit;
     switch (id) {
         case ids::kCmdQuit: Quit(program); break;
-        case ids::kCmdOpenTextFile: textfiles::OpenTextFileFromDialog(tk, &program.places); break;
+        case ids::kCmdOpenTextFile:
+            textfiles::OpenTextFileFromDialog(tk, &program.places, &program.documentLoad);
+            break;
         case ids::kCmdInformation:
             ui::InformationCommand(tk, ui::DefaultOpenAddress(), os::programFolder(),
                                    PostedTo(program));
@@ -159,6 +208,9 @@ void DispatchCommand(Program& program, int id) {
         case ids::kCmdStopSpeech: Stop(program); break;
         case ids::kCmdSaveAudio: SaveAudio(program); break;
         case ids::kCmdVoiceSettings: VoiceSettings(program); break;
+        case ids::kCmdSpeakClipboard:
+            SpeakClipboard(program, toolkit::ClipboardKind::Clipboard);
+            break;
         default: break;
     }
 }
@@ -169,11 +221,13 @@ void DispatchKind(Program& program) {
         case EventKind::Menu: DispatchCommand(program, program.current.id); break;
         case EventKind::WindowDrop:
         case EventKind::ControlDrop:
-            textfiles::HandleDrop(program.toolkit, program.current.drop, &program.places);
+            textfiles::HandleDrop(program.toolkit, program.current.drop, &program.places,
+                                  &program.documentLoad);
             break;
         case EventKind::Size: ui::ResizeMainWindow(program.toolkit); break;
         case EventKind::Close: break;
         case EventKind::Posted: TakePosted(program, program.current); break;
+        case EventKind::Remote: TakeRemote(program, program.current); break;
         case EventKind::Other: break;
     }
 }

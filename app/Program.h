@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/settings/Settings.h"
@@ -7,6 +8,7 @@
 #include "speech/SpeakInput.h"
 #include "speech/SpeechLibrary.h"
 #include "templates/Templates.h"
+#include "textfiles/DocumentLoad.h"
 #include "textfiles/Places.h"
 #include "ui/MainWindow.h"
 
@@ -15,7 +17,7 @@ namespace vk::app {
 // The program-wide state: the speech library's entry points, the input
 // field's context-menu hook, the template box's defaults, the current event,
 // the text to speak, where its speech is, the settings file with the places
-// of text files, and speech into an audio file.
+// of text files, a document being loaded, and speech into an audio file.
 struct Program {
     explicit Program(toolkit::Toolkit& tk) : toolkit(tk) {}
     toolkit::Toolkit& toolkit;
@@ -27,12 +29,16 @@ struct Program {
     speech::Reading reading;
     settings::Settings settings;
     textfiles::Places places{settings};
+    textfiles::DocumentLoad documentLoad;
     // Declared last: it is ended before what it uses goes.
     speech::AudioExport audioExport;
 };
 
-// Start-up, event loop and shutdown. Returns the exit status.
-int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName);
+// Start-up, event loop and shutdown. Returns the exit status. A request of
+// the command line (a Remote event: a file, the selection...) is taken as the
+// first event, as if another start had handed it over.
+int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName,
+                const std::optional<toolkit::Event>& firstRequest = std::nullopt);
 
 // Runs until a dispatch leaves the current event at the close kind.
 void RunEventLoop(Program& program);

@@ -71,7 +71,8 @@ std::string InitFailureReason(speech::SpeechLibrary& speech) {
 
 }  // namespace
 
-int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName) {
+int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName,
+                const std::optional<toolkit::Event>& firstRequest) {
     Program program(toolkit);
 
     // The toolkit. Without it there is no way to tell the user anything.
@@ -125,6 +126,13 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName)
 
         // The user's templates, then the event loop.
         templates::LoadTemplates(toolkit, program.templates);
+        // Later starts hand their requests here (a second plain start opens
+        // a program of its own, as ever, which serves none).
+        toolkit.serveRequests();
+        if (firstRequest) {
+            program.current = *firstRequest;
+            DispatchEvent(program);
+        }
         RunEventLoop(program);
 
         // An audio file half made is given up, before the library goes.

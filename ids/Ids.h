@@ -68,16 +68,19 @@ inline constexpr int kCmdSpeakFromCursor = 41;
 inline constexpr int kCmdStopSpeech = 42;
 inline constexpr int kCmdSaveAudio = 43;
 inline constexpr int kCmdVoiceSettings = 44;
+inline constexpr int kCmdSpeakClipboard = 45;
 
 // Events the program posts to itself from other threads (their values in
 // brackets): what the speech library tells as the audio is heard (text,
-// offset, length), and how far speech into an audio file has come (done,
-// total; result).
+// offset, length), how far speech into an audio file has come (done,
+// total; result), and how far a document has been read (percent; -).
 inline constexpr int kPostSpeechWord = 50;
 inline constexpr int kPostSpeechSentence = 51;
 inline constexpr int kPostSpeechEnd = 52;
 inline constexpr int kPostAudioProgress = 53;
 inline constexpr int kPostAudioDone = 54;
+inline constexpr int kPostDocumentProgress = 55;
+inline constexpr int kPostDocumentDone = 56;
 
 // Images
 inline constexpr int kImageSpeak = 5;

@@ -59,6 +59,7 @@ const std::vector<MenuTitle> kMenuBarTitles = {
     {"&Sprache",
      {{ids::kCmdPauseResume, "&Pause"},
       {ids::kCmdSpeakFromCursor, "Ab &Cursor vorlesen"},
+      {ids::kCmdSpeakClipboard, "&Zwischenablage vorlesen"},
       {ids::kCmdStopSpeech, "Sprachausgabe s&toppen"},
       {kSeparator, ""},
       {ids::kCmdSaveAudio, "Als &Audiodatei speichern..."},

@@ -1,6 +1,7 @@
 #include "platform/toolkit/QtToolkit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QLayout>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include "platform/toolkit/QtAccessible.h"
 #include "platform/toolkit/QtDisplayCheck.h"
 #include "platform/toolkit/QtFileDialog.h"
+#include "platform/toolkit/QtRemote.h"
 #include "platform/toolkit/QtToolkitImpl.h"
 #include "platform/toolkit/QtWin1252Text.h"
 #include "platform/toolkit/QtWindowHints.h"
@@ -609,6 +611,38 @@ void QtToolkit::postEvent(Event event) {
     Impl* impl = impl_.get();
     QMetaObject::invokeMethod(
         impl, [impl, event = std::move(event)] { impl->post(event); }, Qt::QueuedConnection);
+}
+
+bool QtToolkit::serveRequests() {
+    if (!impl_->app) return false;
+    Impl* impl = impl_.get();
+    if (!impl->remote) {
+        impl->remote = new qt::RemoteService(
+            [impl](RemoteRequest request, const std::filesystem::path& file) {
+                Event event{EventKind::Remote, 0, static_cast<int>(request), {}};
+                if (!file.empty()) event.drop = {DropKind::Files, {}, {file}};
+                impl->post(event);
+            },
+            impl);
+    }
+    return qt::ServeRequests(QStringLiteral(VOKARION_APP_ID), impl->remote);
+}
+
+std::string QtToolkit::clipboardText(ClipboardKind kind) {
+    if (!impl_->app) return {};
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QClipboard::Mode mode =
+        kind == ClipboardKind::Selection ? QClipboard::Selection : QClipboard::Clipboard;
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return {};
+    return qt::toWin1252Lines(clipboard->text(mode));
+}
+
+void QtToolkit::raiseWindow(int window) {
+    if (Impl::Window* w = impl_->window(window)) {
+        if (w->top->isMinimized()) w->top->showNormal();
+        w->top->raise();
+        w->top->activateWindow();
+    }
 }
 
 QWidget* QtToolkit::windowWidget(int window) const {

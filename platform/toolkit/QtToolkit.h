@@ -93,6 +93,9 @@ class QtToolkit final : public Toolkit {
 
     Event waitEvent() override;
     void postEvent(Event event) override;
+    bool serveRequests() override;
+    std::string clipboardText(ClipboardKind kind) override;
+    void raiseWindow(int window) override;
 
     // The Qt widgets behind the ids, for tests and diagnostics; nullptr when
     // the id is unknown. A status bar id gives the QStatusBar.

@@ -21,6 +21,7 @@
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtImages.h"
 #include "platform/toolkit/QtKeys.h"
+#include "platform/toolkit/QtRemote.h"
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtToolkit.h"
 
@@ -67,6 +68,7 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     std::map<int, QPixmap> doubleSize;  // pictures drawn at twice the size, ratio 2
     qt::KeyPolicy keys{*this};
     std::deque<Event> queue;
+    qt::RemoteService* remote = nullptr;  // the session bus's requests, once served
     QEventLoop* waiting = nullptr;
 
     Impl(int& c, char** v) : argc(c), argv(v) {

@@ -712,6 +712,27 @@ std::filesystem::path ScriptedToolkit::saveFileDialog(int owner, const FileDialo
     return fileDialog(true, owner, setup);
 }
 
+bool ScriptedToolkit::serveRequests() {
+    record("serveRequests");
+    servingRequests = busAvailable;
+    return servingRequests;
+}
+
+std::string ScriptedToolkit::clipboardText(ClipboardKind kind) {
+    return kind == ClipboardKind::Selection ? selection : clipboard;
+}
+
+void ScriptedToolkit::raiseWindow(int id) {
+    if (windows.count(id)) record("raiseWindow " + num(id));
+}
+
+void ScriptedToolkit::remoteRequest(RemoteRequest request, const std::filesystem::path& file) {
+    if (!servingRequests) return;
+    Event event{EventKind::Remote, 0, static_cast<int>(request), {}};
+    if (!file.empty()) event.drop = {DropKind::Files, {}, {file}};
+    queue(std::move(event));
+}
+
 void ScriptedToolkit::postEvent(Event event) {
     event.kind = EventKind::Posted;
     {

@@ -107,6 +107,9 @@ class ScriptedToolkit final : public Toolkit {
     // menu; with none left (or a text the menu lacks) the menu closes unused.
     std::deque<std::string> popupChoices;
     std::string clipboard;
+    std::string selection;       // the desktop's selected text (X11's primary selection)
+    bool busAvailable = true;    // serveRequests() finds a session bus with the name free
+    bool servingRequests = false;
     bool released = false;
     int eventsTaken = 0;
 
@@ -158,6 +161,8 @@ class ScriptedToolkit final : public Toolkit {
     void userChoose(int window, const std::string& itemText);  // a menu bar item
     void userClick(int control);
     void userPick(int control, int position);  // an entry of a drop-down list
+    // Another start of the program asks something (only while it is served).
+    void remoteRequest(RemoteRequest request, const std::filesystem::path& file = {});
     void userSlide(int control, int value);    // a slider moved (within its range)
     // The user puts the text cursor of an input field there (bytes of text()).
     void userPlaceCursor(int control, std::size_t offset);
@@ -243,6 +248,9 @@ class ScriptedToolkit final : public Toolkit {
     std::filesystem::path saveFileDialog(int owner, const FileDialogSetup& setup) override;
     Event waitEvent() override;
     void postEvent(Event event) override;
+    bool serveRequests() override;
+    std::string clipboardText(ClipboardKind kind) override;
+    void raiseWindow(int window) override;
 
   private:
     mutable std::mutex postMutex_;

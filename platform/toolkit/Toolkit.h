@@ -38,7 +38,16 @@ struct Rect {
 
 // Posted: an event the program queued itself with postEvent(), from any
 // thread (the speech library's, a worker's), taken in order with the rest.
-enum class EventKind { Control, Menu, WindowDrop, ControlDrop, Size, Close, Posted, Other };
+// Remote: a request of another start of the program (see serveRequests).
+enum class EventKind { Control, Menu, WindowDrop, ControlDrop, Size, Close, Posted, Remote, Other };
+
+// What another start of the program asks of the running one; a Remote
+// event's id. Open carries its file in the event's drop data.
+enum class RemoteRequest { Open = 1, Selection, Clipboard, Stop, Pause };
+
+// The desktop's two clipboards: the one of copy and paste, and the text the
+// user last selected anywhere (X11's primary selection).
+enum class ClipboardKind { Clipboard, Selection };
 
 enum class DropKind { None, Files, Text };
 
@@ -294,6 +303,15 @@ class Toolkit {
 
     // Blocks until the next event of any window of the program.
     virtual Event waitEvent() = 0;
+    // Takes the program's name on the desktop's session bus, so that another
+    // start hands its request here: each comes as a Remote event. False when
+    // there is no session bus or the name has another owner.
+    virtual bool serveRequests() = 0;
+    // The text of a clipboard (Windows-1252; empty when it holds none).
+    virtual std::string clipboardText(ClipboardKind kind) = 0;
+    // Brings the window to the front, as for a request from elsewhere.
+    virtual void raiseWindow(int window) = 0;
+
     // Queues an event of kind Posted (the kind is set here), from any thread,
     // also while waitEvent() blocks; taken in the order posted, after what
     // was queued before it. The one call of the toolkit that may come from

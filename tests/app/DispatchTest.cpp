@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "app/Program.h"
@@ -148,6 +149,57 @@ TEST_F(DispatchTest, WhileAnAudioFileIsWrittenOnlyTheStopReachesTheLibrary) {
     }
     EXPECT_EQ(message(), "[10:15:30] Speichern der Audiodatei abgebrochen");
     EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(speechNames().back(), "StopSpeech");
+}
+
+TEST_F(DispatchTest, RequestsOfAnotherStartAreDoneAsTheWindowsOwnCommands) {
+    ASSERT_TRUE(tk.serveRequests());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("vokarion-remote-" + std::to_string(::getpid()) + ".txt");
+    { std::ofstream(file) << "Aus der Datei"; }
+    tk.remoteRequest(toolkit::RemoteRequest::Open, file);
+    program.current = tk.script.back();
+    tk.script.clear();
+    app::DispatchEvent(program);
+    EXPECT_EQ(input(), " Aus der Datei") << "loaded, not spoken";
+    EXPECT_TRUE(tk.hasCall("raiseWindow 0"));
+    EXPECT_TRUE(speechNames().empty());
+    std::filesystem::remove(file);
+
+    const struct {
+        toolkit::RemoteRequest request;
+        std::string selection, clipboard;
+        std::string field;    // afterwards
+        std::string message;  // afterwards
+    } cases[] = {
+        {toolkit::RemoteRequest::Selection, "Markiert\r\nim Browser", "kopiert",
+         "Markiert\r\nim Browser",
+         "[10:15:30] Sprachausgabe ausgef\xFChrt: Markiert\r\nim Browser"},
+        {toolkit::RemoteRequest::Clipboard, "markiert", "Kopiert", "Kopiert",
+         "[10:15:30] Sprachausgabe ausgef\xFChrt: Kopiert"},
+        {toolkit::RemoteRequest::Selection, " \r\n", "x", "vorher", "Es ist kein Text markiert"},
+        {toolkit::RemoteRequest::Clipboard, "x", "", "vorher",
+         "Die Zwischenablage enth\xE4lt keinen Text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        tk.setText(ids::kInputField, "vorher");
+        tk.selection = c.selection;
+        tk.clipboard = c.clipboard;
+        program.current = {EventKind::Remote, 0, static_cast<int>(c.request), {}};
+        app::DispatchEvent(program);
+        EXPECT_EQ(input(), c.field);
+        EXPECT_EQ(message(), c.message);
+    }
+    // The menu item does what the clipboard request does.
+    tk.clipboard = "Aus dem Men\xFC";
+    dispatch(EventKind::Menu, ids::kCmdSpeakClipboard);
+    EXPECT_EQ(input(), "Aus dem Men\xFC");
+
+    const auto before = speechNames().size();
+    program.current = {EventKind::Remote, 0, static_cast<int>(toolkit::RemoteRequest::Stop), {}};
+    app::DispatchEvent(program);
+    ASSERT_EQ(speechNames().size(), before + 1);
     EXPECT_EQ(speechNames().back(), "StopSpeech");
 }
 

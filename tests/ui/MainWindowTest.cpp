@@ -160,6 +160,7 @@ TEST_F(MainWindowTest, MenusInOrderWithSeparators) {
     EXPECT_EQ(bar[2].text, "&Sprache");
     EXPECT_EQ(bar[2].items, (std::vector<MenuItem>{{40, "&Pause"},
                                                    {41, "Ab &Cursor vorlesen"},
+                                                   {45, "&Zwischenablage vorlesen"},
                                                    {42, "Sprachausgabe s&toppen"},
                                                    {0, ""},
                                                    {43, "Als &Audiodatei speichern..."},
