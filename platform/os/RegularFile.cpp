@@ -42,8 +42,9 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::string& bytes,
     // Non-blocking, so that a named pipe in the file's place cannot block the
     // open; no controlling terminal from a terminal there either.
     const int create = options.createMissing ? O_CREAT : 0;
+    const int access = options.readOnly ? O_RDONLY : O_RDWR;
     const Descriptor file{
-        ::open(path.c_str(), O_RDWR | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666)};
+        ::open(path.c_str(), access | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666)};
     if (file.fd < 0) return {};
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};

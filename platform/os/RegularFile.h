@@ -41,6 +41,9 @@ struct ReadOptions {
     // The program's own files are created empty when missing; a file that
     // someone dropped on the window is only ever read.
     bool createMissing = true;
+    // Opened for reading alone: for a file only read and never saved (the
+    // command line's inputs), so that one that may not be written is read too.
+    bool readOnly = false;
     // Runs once the file is open, its size is checked and before its first
     // byte is read, so that a caller can let go of what the file's bytes are
     // about to replace.
