@@ -70,9 +70,10 @@ check_stopped() {
     e2e_until no_marks || fail "marks left after the stop: $(text marks)"
     caret=$(text caret)
     [ "$caret" -ge "$1" ] || fail "cursor at $caret, before the word heard ($1)"
-    local at
-    at=$(field_text $((caret - 1)) $((caret + 1)))
-    g -qE '^[^[:alpha:]][[:alpha:]]$' <<<"$at" || fail "cursor at $caret is inside '$at'"
+    local before at
+    before=$(field_text $((caret - 1)) "$caret") at=$(field_text "$caret" $((caret + 1)))
+    ! g -qE '^[[:alpha:]]$' <<<"$before" && g -qE '^[[:alpha:]]$' <<<"$at" ||
+        fail "cursor at $caret is not at a word's start: '$before' '$at'"
 }
 # Shift+F5 speaks from the start of the word at $1.
 check_from() {
