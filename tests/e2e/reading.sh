@@ -2,10 +2,11 @@
 # Reading aloud with the real speech library through the test's null sink,
 # heard in real time: the word being heard is marked in the input field,
 # inside its sentence, as a screen reader reads the field's text attributes;
-# the mark moves on through the text. Escape stops with the text cursor at the
-# start of the word heard last and no marks left; Shift+F5 goes on from there,
-# and from a cursor put inside a word by keys. A text file whose speech was
-# stopped comes back, opened again, with the cursor there and its line told.
+# the mark moves on through the text. A stop (Escape, the menu, the button)
+# leaves the text cursor at the start of the word heard last and no marks;
+# Shift+F5 goes on from there, and from a cursor put inside a word by keys. A
+# text file whose speech was stopped comes back, opened again, with the cursor
+# there and its line told.
 #   reading.sh VOKARION X11-DROP SCREENSHOT
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
@@ -115,7 +116,10 @@ check_from "$stopped"
 e2e_until has_marks || fail "nothing marked after Shift+F5"
 marks=$(text marks)
 [ "${marks%% *}" -ge "$stopped" ] || fail "after Shift+F5 from $stopped the mark is at $marks"
-xdotool key Escape
+# Stopped by the menu this time.
+xdotool key --window "$window" alt+s
+sleep 0.3
+xdotool key t
 check_stopped "$stopped"
 
 # --- The cursor put by keys inside the third word of the eleventh line.
@@ -136,8 +140,11 @@ marks=$(text marks)
 check_word
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshot" || fail "no screenshot"
-xdotool key Escape
+# Stopped by the stop button, clicked; then back into the field.
+read -r bx by <<<"$(atspi centerof "push button" "Sprache stoppen")"
+xdotool mousemove "$bx" "$by" click 1
 check_stopped "$word_start"
+xdotool mousemove $((X + WIDTH - 40)) $((Y + 60)) click 1
 
 # --- A text file (its lines joined in the field), stopped further on,
 # then opened again.
