@@ -47,7 +47,7 @@ bool StartsWithTag(std::string_view bytes) {
 
 // Without the zip unit, what a zip's first entry shows: EPUB and ODT name
 // their kind in a "mimetype" entry stored first.
-DocumentKind ZipKindFromFirstBytes(std::string_view bytes) {
+[[maybe_unused]] DocumentKind ZipKindFromFirstBytes(std::string_view bytes) {
     if (bytes.find("mimetypeapplication/epub+zip") != std::string_view::npos) {
         return DocumentKind::Epub;
     }
@@ -58,7 +58,7 @@ DocumentKind ZipKindFromFirstBytes(std::string_view bytes) {
     return DocumentKind::Text;
 }
 
-DocumentText NotYet() {
+[[maybe_unused]] DocumentText NotYet() {
     return DocumentFailed("Dieses Dokumentformat kann Vokarion noch nicht lesen");
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "documents/Document.h"
 #include "ids/Ids.h"
 #include "ids/Version.h"
 #include "platform/os/AtomicFile.h"
@@ -22,6 +23,21 @@ toolkit::FileDialogSetup DialogSetup() {
     return {ids::kProductName, os::homeFolder(), "Textdatei (*.txt)", "*.txt", {}, {}};
 }
 
+// Opening offers the documents too, text files still first and chosen.
+toolkit::FileDialogSetup OpenDialogSetup() {
+    toolkit::FileDialogSetup setup = DialogSetup();
+    setup.moreFilters = {
+        {"Alle lesbaren Dokumente (*.txt *.pdf *.epub *.odt *.docx *.html *.htm *.xhtml)",
+         "*.txt *.pdf *.epub *.odt *.docx *.html *.htm *.xhtml"},
+        {"PDF-Dokument (*.pdf)", "*.pdf"},
+        {"EPUB-Buch (*.epub)", "*.epub"},
+        {"OpenDocument-Text (*.odt)", "*.odt"},
+        {"Word-Dokument (*.docx)", "*.docx"},
+        {"HTML-Seite (*.html *.htm *.xhtml)", "*.html *.htm *.xhtml"},
+    };
+    return setup;
+}
+
 // A file's name as the status line shows it.
 std::string ShownName(const std::filesystem::path& name) {
     return text::utf8ToWin1252BestFit(name.filename().string());
@@ -38,8 +54,78 @@ std::size_t LineOf(const std::string& text, std::size_t offset) {
     return line;
 }
 
+// The loaded text into the input field, reported as "Datei geöffnet"; with
+// `places`, the file becomes the current one and comes back at its place.
+void ShowLoaded(toolkit::Toolkit& toolkit, const std::filesystem::path& name,
+                const std::string& text, Places* places) {
+    std::optional<std::size_t> place;
+    if (places) {
+        places->setCurrent(IdentityOf(name));
+        if (places->current()) place = places->find(*places->current());
+        if (place && *place >= text.size()) place.reset();
+    }
+    if (place)
+        status::ReportStatus(toolkit,
+                             "Datei ge\xF6"
+                             "ffnet, der Cursor steht an der zuletzt geh\xF6"
+                             "rten Stelle (Zeile " +
+                                 std::to_string(LineOf(text, *place)) + ")");
+    else
+        status::ReportStatus(toolkit,
+                             "Datei ge\xF6"
+                             "ffnet");
+    toolkit.setText(ids::kInputField, text);
+    if (place) toolkit.setCursorOffset(ids::kInputField, *place);
+}
+
+void ShowDocument(toolkit::Toolkit& toolkit, const LoadedDocument& document, Places* places) {
+    if (document.cancelled) {
+        status::ReportStatus(toolkit, "Laden des Dokuments abgebrochen");
+    } else if (!document.ok) {
+        status::WarnStatus(toolkit, document.reason + ": " + ShownName(document.path));
+    } else {
+        ShowLoaded(toolkit, document.path, document.text, places);
+    }
+}
+
+void ReportProgress(toolkit::Toolkit& toolkit, long long percent) {
+    // Told now and then; a screen reader would talk over the user.
+    status::ReportStatus(toolkit,
+                         "Dokument wird geladen: " + std::to_string(percent) + " % (Esc bricht ab)",
+                         {}, toolkit::Announce::No);
+}
+
+// A document keeps the field's text until its own is there: one that cannot
+// be read changes nothing.
+void LoadDocument(toolkit::Toolkit& toolkit, documents::DocumentKind kind,
+                  const std::filesystem::path& name, Places* places, DocumentLoad* load) {
+    try {
+        if (load == nullptr) {
+            ShowDocument(toolkit, ReadDocumentForField(kind, name), places);
+            return;
+        }
+        if (!load->start(toolkit, kind, name)) {
+            status::WarnStatus(toolkit, "Bitte warten: Ein Dokument wird geladen (Esc bricht ab)");
+            return;
+        }
+        // The stop button and Escape cancel it.
+        toolkit.setEnabled(ids::kStopButton, true);
+        ReportProgress(toolkit, 0);
+    } catch (const std::bad_alloc&) {
+        status::WarnStatus(toolkit, "Nicht genug Speicher zum Vorlesen: " + ShownName(name));
+    }
+}
+
 void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& name,
-                        bool createMissing, Places* places) {
+                        bool createMissing, Places* places, DocumentLoad* load) {
+    if (name.empty()) return;
+    // Documents by their content, whatever their name says; all else, also a
+    // file not there yet, is a text file as ever.
+    if (const documents::DocumentKind kind = documents::DetectDocumentFile(name);
+        kind != documents::DocumentKind::Text) {
+        LoadDocument(toolkit, kind, name, places, load);
+        return;
+    }
     // The old text leaves the window once the file is open and its size is
     // checked, before it is read, so that two books are never held there at
     // once; its bytes stay here until the new text is in, to be put back.
@@ -64,25 +150,7 @@ void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& 
             return;
         }
         if (!loaded.loaded()) return;  // cancelled, a folder, no access: nothing changes
-
-        std::optional<std::size_t> place;
-        if (places) {
-            places->setCurrent(IdentityOf(name));
-            if (places->current()) place = places->find(*places->current());
-            if (place && *place >= loaded.text.size()) place.reset();
-        }
-        if (place)
-            status::ReportStatus(toolkit,
-                                 "Datei ge\xF6"
-                                 "ffnet, der Cursor steht an der zuletzt geh\xF6"
-                                 "rten Stelle (Zeile " +
-                                     std::to_string(LineOf(loaded.text, *place)) + ")");
-        else
-            status::ReportStatus(toolkit,
-                                 "Datei ge\xF6"
-                                 "ffnet");
-        toolkit.setText(ids::kInputField, loaded.text);
-        if (place) toolkit.setCursorOffset(ids::kInputField, *place);
+        ShowLoaded(toolkit, name, loaded.text, places);
     } catch (const std::bad_alloc&) {
         // What was read is gone by now, which makes room for the old text.
         if (cleared) toolkit.setText(ids::kInputField, previous);
@@ -92,17 +160,32 @@ void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& 
 
 }  // namespace
 
-void OpenTextFileFromDialog(toolkit::Toolkit& toolkit, Places* places) {
+void OpenTextFileFromDialog(toolkit::Toolkit& toolkit, Places* places, DocumentLoad* load) {
     // A new name typed into the dialog is created empty, as ever.
-    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, DialogSetup()), true,
-                       places);
+    LoadIntoInputField(toolkit, toolkit.openFileDialog(ids::kMainWindow, OpenDialogSetup()), true,
+                       places, load);
 }
 
 void OpenDroppedTextFile(toolkit::Toolkit& toolkit, const std::filesystem::path& path,
-                         Places* places) {
+                         Places* places, DocumentLoad* load) {
     // A dropped name is only ever read: one that names no file (a file moved
     // away meanwhile, a name garbled on its way) is not created.
-    LoadIntoInputField(toolkit, path, false, places);
+    LoadIntoInputField(toolkit, path, false, places, load);
+}
+
+void TakeDocumentEvent(toolkit::Toolkit& toolkit, DocumentLoad& load, const toolkit::Event& event,
+                       Places* places) {
+    if (!load.running()) return;
+    if (event.id == ids::kPostDocumentProgress) {
+        if (!load.cancelled()) ReportProgress(toolkit, event.values[0]);
+        return;
+    }
+    if (event.id != ids::kPostDocumentDone) return;
+    try {
+        ShowDocument(toolkit, load.finish(), places);
+    } catch (const std::bad_alloc&) {
+        status::WarnStatus(toolkit, "Nicht genug Speicher zum Vorlesen des Dokuments");
+    }
 }
 
 void SaveInput(toolkit::Toolkit& toolkit) {
@@ -118,11 +201,13 @@ void SaveInput(toolkit::Toolkit& toolkit) {
                                "Die Eingabe konnte nicht gespeichert werden: ", saved.error);
 }
 
-void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop, Places* places) {
+void HandleDrop(toolkit::Toolkit& toolkit, const toolkit::DropData& drop, Places* places,
+                DocumentLoad* load) {
     switch (drop.kind) {
         case toolkit::DropKind::Files:
             // Several files name no one file to open.
-            if (drop.files.size() == 1) OpenDroppedTextFile(toolkit, drop.files.front(), places);
+            if (drop.files.size() == 1)
+                OpenDroppedTextFile(toolkit, drop.files.front(), places, load);
             break;
         case toolkit::DropKind::Text:
             toolkit.setText(ids::kInputField, drop.text);
