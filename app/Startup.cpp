@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/Program.h"
 #include "ids/Ids.h"
@@ -10,6 +11,7 @@
 #include "platform/text/Win1252.h"
 #include "resources/Resources.h"
 #include "speech/VoiceSettings.h"
+#include "status/Status.h"
 #include "templates/Templates.h"
 
 namespace vk::app {
@@ -67,6 +69,33 @@ std::string InitFailureReason(speech::SpeechLibrary& speech) {
     std::string reason = speech.isOpen() && speech.hasInitSpeech() ? speech.lastError() : "";
     if (reason.empty()) reason = text::utf8ToWin1252BestFit(InitFailure(speech));
     return reason;
+}
+
+// The desktop's key that reads the selection, from the settings file
+// ("Tasten/Auswahl", in Qt's portable form), Ctrl+Alt+V by default; only the
+// program that serves the requests holds it.
+void GrabSelectionKey(Program& program) {
+    const std::string key = program.settings.value("Tasten/Auswahl").value_or("Ctrl+Alt+V");
+    std::string shown = key;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"Ctrl", "Strg"},
+                                   {"Shift", "Umschalt"},
+                                   {"Meta", "Super"}})
+        if (const std::size_t at = shown.find(from); at != std::string::npos)
+            shown.replace(at, from.size(), to);
+    switch (program.toolkit.grabGlobalKey(key)) {
+        case toolkit::KeyGrab::Grabbed:
+        case toolkit::KeyGrab::Unsupported: break;  // the desktop's settings bind it there
+        case toolkit::KeyGrab::Taken:
+            status::WarnStatus(program.toolkit,
+                               shown +
+                                   " geh\xF6rt schon einem anderen Programm: die Auswahl "
+                                   "liest \"vokarion --auswahl\" vor");
+            break;
+        case toolkit::KeyGrab::Unknown:
+            status::WarnStatus(program.toolkit,
+                               "Unbekannte Taste f\xFCr das Vorlesen der Auswahl: " + shown);
+            break;
+    }
 }
 
 }  // namespace
@@ -128,7 +157,7 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName,
         templates::LoadTemplates(toolkit, program.templates);
         // Later starts hand their requests here (a second plain start opens
         // a program of its own, as ever, which serves none).
-        toolkit.serveRequests();
+        if (toolkit.serveRequests()) GrabSelectionKey(program);
         if (firstRequest) {
             program.current = *firstRequest;
             DispatchEvent(program);

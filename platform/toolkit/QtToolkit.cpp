@@ -12,6 +12,7 @@
 #include "platform/toolkit/QtAccessible.h"
 #include "platform/toolkit/QtDisplayCheck.h"
 #include "platform/toolkit/QtFileDialog.h"
+#include "platform/toolkit/QtGlobalKey.h"
 #include "platform/toolkit/QtRemote.h"
 #include "platform/toolkit/QtToolkitImpl.h"
 #include "platform/toolkit/QtWin1252Text.h"
@@ -626,6 +627,16 @@ bool QtToolkit::serveRequests() {
             impl);
     }
     return qt::ServeRequests(QStringLiteral(VOKARION_APP_ID), impl->remote);
+}
+
+KeyGrab QtToolkit::grabGlobalKey(const std::string& key) {
+    if (!impl_->app) return KeyGrab::Unsupported;
+    Impl* impl = impl_.get();
+    if (!impl->globalKey)
+        impl->globalKey = std::make_unique<qt::GlobalKey>([impl] {
+            impl->post({EventKind::Remote, 0, static_cast<int>(RemoteRequest::Selection), {}});
+        });
+    return impl->globalKey->grab(key);
 }
 
 std::string QtToolkit::clipboardText(ClipboardKind kind) {

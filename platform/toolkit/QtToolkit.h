@@ -94,6 +94,7 @@ class QtToolkit final : public Toolkit {
     Event waitEvent() override;
     void postEvent(Event event) override;
     bool serveRequests() override;
+    KeyGrab grabGlobalKey(const std::string& key) override;
     std::string clipboardText(ClipboardKind kind) override;
     void raiseWindow(int window) override;
 

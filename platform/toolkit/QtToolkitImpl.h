@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/toolkit/QtControls.h"
 #include "platform/toolkit/QtImages.h"
 #include "platform/toolkit/QtKeys.h"
+#include "platform/toolkit/QtGlobalKey.h"
 #include "platform/toolkit/QtRemote.h"
 #include "platform/toolkit/QtText.h"
 #include "platform/toolkit/QtToolkit.h"
@@ -69,6 +71,7 @@ struct QtToolkit::Impl : QObject, qt::KeyPolicy::Shortcuts {
     qt::KeyPolicy keys{*this};
     std::deque<Event> queue;
     qt::RemoteService* remote = nullptr;  // the session bus's requests, once served
+    std::unique_ptr<qt::GlobalKey> globalKey;  // the desktop's key for the selection
     QEventLoop* waiting = nullptr;
 
     Impl(int& c, char** v) : argc(c), argv(v) {

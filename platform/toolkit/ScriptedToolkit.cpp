@@ -718,6 +718,17 @@ bool ScriptedToolkit::serveRequests() {
     return servingRequests;
 }
 
+KeyGrab ScriptedToolkit::grabGlobalKey(const std::string& key) {
+    record("grabGlobalKey " + key);
+    grabbedKey = keyGrabAnswer == KeyGrab::Grabbed ? key : std::string();
+    return keyGrabAnswer;
+}
+
+void ScriptedToolkit::userPressGlobalKey() {
+    if (!grabbedKey.empty())
+        queue({EventKind::Remote, 0, static_cast<int>(RemoteRequest::Selection), {}});
+}
+
 std::string ScriptedToolkit::clipboardText(ClipboardKind kind) {
     return kind == ClipboardKind::Selection ? selection : clipboard;
 }

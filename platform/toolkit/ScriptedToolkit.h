@@ -110,6 +110,8 @@ class ScriptedToolkit final : public Toolkit {
     std::string selection;       // the desktop's selected text (X11's primary selection)
     bool busAvailable = true;    // serveRequests() finds a session bus with the name free
     bool servingRequests = false;
+    KeyGrab keyGrabAnswer = KeyGrab::Grabbed;  // what grabGlobalKey() answers
+    std::string grabbedKey;
     bool released = false;
     int eventsTaken = 0;
 
@@ -163,6 +165,8 @@ class ScriptedToolkit final : public Toolkit {
     void userPick(int control, int position);  // an entry of a drop-down list
     // Another start of the program asks something (only while it is served).
     void remoteRequest(RemoteRequest request, const std::filesystem::path& file = {});
+    // The grabbed desktop key pressed, wherever the focus is.
+    void userPressGlobalKey();
     void userSlide(int control, int value);    // a slider moved (within its range)
     // The user puts the text cursor of an input field there (bytes of text()).
     void userPlaceCursor(int control, std::size_t offset);
@@ -249,6 +253,7 @@ class ScriptedToolkit final : public Toolkit {
     Event waitEvent() override;
     void postEvent(Event event) override;
     bool serveRequests() override;
+    KeyGrab grabGlobalKey(const std::string& key) override;
     std::string clipboardText(ClipboardKind kind) override;
     void raiseWindow(int window) override;
 

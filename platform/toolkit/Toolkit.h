@@ -45,6 +45,14 @@ enum class EventKind { Control, Menu, WindowDrop, ControlDrop, Size, Close, Post
 // event's id. Open carries its file in the event's drop data.
 enum class RemoteRequest { Open = 1, Selection, Clipboard, Stop, Pause };
 
+// How a key of the whole desktop was taken.
+enum class KeyGrab {
+    Grabbed,      // its presses come as Remote events (RemoteRequest::Selection)
+    Taken,        // another program holds it
+    Unknown,      // no such key
+    Unsupported,  // not on this desktop (Wayland: the desktop's own settings bind it)
+};
+
 // The desktop's two clipboards: the one of copy and paste, and the text the
 // user last selected anywhere (X11's primary selection).
 enum class ClipboardKind { Clipboard, Selection };
@@ -307,6 +315,9 @@ class Toolkit {
     // start hands its request here: each comes as a Remote event. False when
     // there is no session bus or the name has another owner.
     virtual bool serveRequests() = 0;
+    // Takes a key of the whole desktop ("Ctrl+Alt+V"), in place of the one
+    // taken before; each press comes as a Remote event asking for the selection.
+    virtual KeyGrab grabGlobalKey(const std::string& key) = 0;
     // The text of a clipboard (Windows-1252; empty when it holds none).
     virtual std::string clipboardText(ClipboardKind kind) = 0;
     // Brings the window to the front, as for a request from elsewhere.

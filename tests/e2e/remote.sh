@@ -3,10 +3,12 @@
 # once (a relative name taken from the caller's folder); a text selected in
 # another X client is spoken through --auswahl, into the input field and the
 # WAV capture; --pause, --stopp; with no program running, --stopp ends alone.
-#   remote.sh VOKARION
+# Ctrl+Alt+V reads the selection from whichever window has the focus; a key
+# another program holds is said in the status line.
+#   remote.sh VOKARION X11-GRAB
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
-program=$1
+program=$1 grab=$2
 command -v xclip >/dev/null || { echo "xclip missing: skipped"; exit 77; }
 
 export VOKARION_SPEECH_WAV=$work/speech.wav VOKARION_SPEECH_RATE=350
@@ -41,6 +43,17 @@ status_text | grep -q 'Sprachausgabe ausgeführt: Markiert in einem anderen Prog
     fail "status reads '$(status_text)'"
 kill "$clip_pid" 2>/dev/null
 
+# The desktop's key, pressed while another window (the root) has the focus.
+printf 'Mit der Taste gelesen' | xclip -selection primary -i &
+clip_pid=$!
+sleep 0.3
+xdotool windowfocus --sync "$(xdotool search --maxdepth 0 '' | head -n 1)" 2>/dev/null || true
+xdotool key ctrl+alt+v
+e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' input)\" = \"'Mit der Taste gelesen'\" ]" ||
+    fail "input field reads $(atspi input) after Ctrl+Alt+V"
+kill "$clip_pid" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
 # Pause and stop from outside, on a text long enough to be still speaking
 # (the WAV capture is written as fast as it is made).
 printf 'Ein langer Text, der eine Weile dauert, damit er angehalten werden kann, und noch viel mehr. %.0s' $(seq 1000) |
@@ -62,4 +75,13 @@ DISPLAY= "$program" --gibtsnicht 2>/dev/null
 kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
 out=$("$program" --stopp 2>&1) || fail "--stopp with no program ended with $?"
 echo "$out" | grep -q 'läuft nicht' || fail "--stopp with no program said '$out'"
+
+# Another program holds the key: the status line says so.
+"$grab" v >"$work/grab.out" &
+grab_pid=$!
+e2e_until grep -q grabbed "$work/grab.out" || fail "the other program grabbed nothing"
+e2e_start "$program"
+e2e_until bash -c "/usr/bin/python3 '$(dirname "$0")/atspi.py' status | grep -q 'Strg+Alt+V gehört schon einem anderen Programm'" ||
+    fail "status reads '$(status_text)' with the key held elsewhere"
+kill "$grab_pid"
 echo "remote: handed over in $took ms"
