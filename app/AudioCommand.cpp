@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "documents/Document.h"
 #include "platform/os/ChildProcesses.h"
 #include "platform/os/RegularFile.h"
 #include "platform/settings/Settings.h"
@@ -19,6 +21,7 @@
 #include "speech/KeywordExpansion.h"
 #include "speech/SpeechLibrary.h"
 #include "speech/VoiceSettings.h"
+#include "textfiles/DocumentLoad.h"
 #include "textfiles/TextFile.h"
 
 namespace vk::app {
@@ -81,7 +84,7 @@ bool ReadStandardInput(std::string& bytes) {
 // What the child speaks: the input's text as the window loads it. False with
 // the reason (Windows-1252) when there is none.
 bool InputText(const fs::path& input, const std::optional<std::string>& standardInput,
-               std::string& text, std::string& reason) {
+               const std::atomic<bool>& stop, std::string& text, std::string& reason) {
     if (input == "-") {
         if (!standardInput) {
             reason = "ist zu gro\xDF";
@@ -102,8 +105,18 @@ bool InputText(const fs::path& input, const std::optional<std::string>& standard
         reason = "keine Textdatei";
         return false;
     }
-    // Documents (PDF, HTML, ...) join here once documents/ reads them: a
-    // kind other than Text read into UTF-8 and then through LoadedText.
+    // Documents by their content, whatever their name says, as the window
+    // opens them.
+    if (const documents::DocumentKind kind = documents::DetectDocumentFile(input);
+        kind != documents::DocumentKind::Text) {
+        textfiles::LoadedDocument document = textfiles::ReadDocumentForField(kind, input, &stop);
+        if (!document.ok) {
+            reason = std::move(document.reason);
+            return false;
+        }
+        text = std::move(document.text);
+        return true;
+    }
     os::ReadOptions options;
     options.createMissing = false;
     options.readOnly = true;
@@ -137,7 +150,8 @@ int SpeakJob(const AudioJob& job, const std::optional<std::string>& standardInpu
              const speech::VoiceChoice& voice, const fs::path& scratch, std::size_t piece,
              os::ChildLink& link) {
     std::string text, reason;
-    if (!InputText(job.input, standardInput, text, reason)) return Fail(link, reason);
+    if (!InputText(job.input, standardInput, link.stopping(), text, reason))
+        return link.stopped() ? kChildStopped : Fail(link, reason);
     std::string expanded = speech::ExpandKeywords(text);
     if (expanded.empty()) expanded = std::move(text);
     if (expanded.empty()) return Fail(link, "enth\xE4lt keinen Text");
@@ -326,7 +340,7 @@ AudioPlan PlanAudio(const CommandLine& line, bool outputIsFolder) {
     if (line.inputs.size() != 1)
         return refuse(
             "Mit einem Dateinamen als AUSGABE geht nur eine EINGABE; f\xFCr mehrere "
-            "einen Ordner angeben");
+            "einen Ordner angeben (ein neuer endet auf /)");
     fs::path output = line.output;
     std::optional<std::int32_t> format = speech::AudioFormatOf(output);
     if (format) {

@@ -61,7 +61,7 @@ class Link : public ChildLink {
         std::lock_guard lock(mutex_);
         stop_ = std::move(stop);
     }
-    bool stopped() const override { return stopped_; }
+    const std::atomic<bool>& stopping() const override { return stopped_; }
 
     // The watcher: the stop signals are blocked in every thread of the child,
     // so that this one alone takes them.

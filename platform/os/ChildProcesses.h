@@ -4,6 +4,7 @@
 // its own, a few at once, each telling its parent how it goes by lines through
 // a pipe. Only from a process that has started no thread yet: fork() copies
 // the calling thread alone.
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -34,7 +35,9 @@ class ChildLink {
     // for what it stops is asked again. onStop({}) returns once a call that
     // runs has ended.
     virtual void onStop(std::function<void()> stop) = 0;
-    virtual bool stopped() const = 0;
+    // Set once SIGINT or SIGTERM came.
+    virtual const std::atomic<bool>& stopping() const = 0;
+    bool stopped() const { return stopping().load(); }
 };
 
 struct ChildWork {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # vokarion --audio with the real speech library and no display at all: a
-# folder of inputs with a bad one among them, standard input, a file name of
+# folder of inputs, a document and bad ones among them, standard input, a file name of
 # each format, the voice of the settings file, usage errors, plain lines into
 # a pipe, and a stop by SIGTERM that leaves no file behind.
 #   audio-cli.sh VOKARION
@@ -20,22 +20,26 @@ cd "$work/in" || exit 1
 
 printf 'Guten Morgen.\n' >brief.txt
 printf 'Sch\xf6ne Gr\xfc\xdfe aus K\xf6ln.\r\n' >gruss.txt  # Windows-1252
+printf '<!DOCTYPE html>\n<html><body><h1>Kapitel</h1><p>Ein Absatz.</p></body></html>\n' >seite.htm
+printf '%%PDF-1.4 kaputt' >kaputt.pdf
 run() { "$program" "$@" >"$work/out.log" 2>"$work/err.log"; status=$?; }
 no_control() { ! grep -q $'[\r\x1b]' "$1" || fail "$2: a carriage return or escape in $(cat -A "$1")"; }
 duration() { soxi -D "$1" 2>/dev/null; }
 longer() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# A folder: one file per input, the bad one named with its reason, the rest made.
+# A folder: one file per input (a document too), each bad one named with its
+# reason, the rest made.
 mkdir "$work/out"
-run --audio "$work/out" brief.txt fehlt.txt gruss.txt "$work/in"
+run --audio "$work/out" brief.txt fehlt.txt gruss.txt "$work/in" seite.htm kaputt.pdf
 [ $status = 1 ] || fail "folder with a bad input: exit $status, $(cat "$work/err.log")"
 grep -qx 'vokarion: fehlt.txt: nicht gefunden' "$work/err.log" || fail "no reason for fehlt.txt: $(cat "$work/err.log")"
 grep -qx 'vokarion: in: keine Textdatei' "$work/err.log" || fail "no reason for the folder: $(cat "$work/err.log")"
+grep -q '^vokarion: kaputt.pdf: .' "$work/err.log" || fail "no reason for kaputt.pdf: $(cat "$work/err.log")"
 grep -qx "brief.txt -> $work/out/brief.ogg" "$work/err.log" || fail "brief.txt not told: $(cat "$work/err.log")"
-for name in brief gruss; do
+for name in brief gruss seite; do
     [ "$(soxi -t "$work/out/$name.ogg" 2>/dev/null)" = vorbis ] || fail "$name.ogg is no Ogg Vorbis file"
 done
-[ "$(ls "$work/out")" = "$(printf 'brief.ogg\ngruss.ogg')" ] || fail "the folder holds $(ls "$work/out")"
+[ "$(ls "$work/out")" = "$(printf 'brief.ogg\ngruss.ogg\nseite.ogg')" ] || fail "the folder holds $(ls "$work/out")"
 [ ! -s "$work/out.log" ] || fail "standard output not empty: $(cat "$work/out.log")"
 no_control "$work/err.log" "folder"
 
