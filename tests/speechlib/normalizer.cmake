@@ -20,3 +20,6 @@ target_link_libraries(german_normalizer_test PRIVATE vk_german_normalizer)
 
 vokarion_test(german_normalizer_espeak_test ${CMAKE_CURRENT_LIST_DIR}/GermanNormalizerEspeakTest.cpp)
 target_link_libraries(german_normalizer_espeak_test PRIVATE vk_german_normalizer PkgConfig::ESPEAK)
+
+vokarion_test(normalizer_capitals_test ${CMAKE_CURRENT_LIST_DIR}/NormalizerCapitalsTest.cpp)
+target_link_libraries(normalizer_capitals_test PRIVATE vk_german_normalizer)

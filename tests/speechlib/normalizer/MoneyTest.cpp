@@ -29,7 +29,7 @@ TEST(GermanNormalizer, Amounts) {
         {"1.000.000 €", "eine Million Euro"},
         {"5,5 €", "fünf Komma fünf Euro"},
     });
-    expectUnchanged({"€", "5 EURO", "5 Euros", "€ x", "05 €"});
+    expectUnchanged({"€", "5 Euros", "€ x", "05 €"});
 }
 
 TEST(GermanNormalizer, ScalesAndCurrencies) {

@@ -23,8 +23,8 @@ TEST(GermanNormalizer, OrdinalsOutsideDates) {
     });
     // A number with a full stop may as well end a sentence: after a noun, before a word that
     // begins sentences, after another sentence.
-    expectUnchanged({"Ludwig XIV.", "Wir waren 3. Dann kam er.", "Zimmer 12. Dort",
-                     "Es kam. 3. Platz", "der 3. große", "die 1000. Folge", "im 0. Jahr",
+    expectUnchanged({"Wir waren 3. Dann kam er.", "Zimmer 12. Dort", "Es kam. 3. Platz",
+                     "der 3. große", "die 1000. Folge", "im 0. Jahr",
                      "Unterschiedlichkeiten 3. Platz"});
 }
 
