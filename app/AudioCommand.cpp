@@ -133,17 +133,57 @@ bool InputText(const fs::path& input, const std::optional<std::string>& standard
 }
 
 // Lines to the parent: "p PERCENT" as it goes, "f REASON" (UTF-8) when it failed.
-int Fail(os::ChildLink& link, std::string_view reasonWin1252) {
-    std::string reason = Utf8(reasonWin1252);
+int FailUtf8(os::ChildLink& link, std::string reason) {
     std::replace(reason.begin(), reason.end(), '\n', ' ');
     link.tell("f " + reason);
     return kExitInputFailed;
+}
+int Fail(os::ChildLink& link, std::string_view reasonWin1252) {
+    return FailUtf8(link, Utf8(reasonWin1252));
 }
 
 struct Progress {
     os::ChildLink* link;
     int percent = -1;
 };
+
+// SpeakToFile, with StopSpeech from the child's stop watcher while it runs
+// (the one call it may meet).
+int SpeakInto(speech::SpeechLibrary& library, const std::string& text, const AudioJob& job,
+              os::ChildLink& link) {
+    std::mutex mutex;
+    bool speaking = false;
+    link.onStop([&] {
+        std::lock_guard lock(mutex);
+        if (speaking) library.StopSpeech();
+    });
+    {
+        std::lock_guard lock(mutex);
+        speaking = !link.stopped();
+    }
+    std::int32_t result = 1;
+    if (speaking) {
+        Progress progress{&link};
+        auto told = [](std::int32_t done, std::int32_t total, void* context) {
+            auto* p = static_cast<Progress*>(context);
+            if (total <= 0) return;
+            const int percent = static_cast<int>(static_cast<long long>(done) * 100 / total);
+            if (percent == p->percent) return;
+            p->percent = percent;
+            p->link->tell("p " + std::to_string(percent));
+        };
+        result = library.SpeakToFile(text.data(), static_cast<std::int32_t>(text.size()),
+                                     job.output.native(), job.format, told, &progress);
+        std::lock_guard lock(mutex);
+        speaking = false;
+    }
+    // Waits for a stop that runs: what it refers to ends here.
+    link.onStop({});
+    if (result == 0) return kExitDone;
+    if (link.stopped()) return kChildStopped;
+    const std::string why = library.lastError();
+    return Fail(link, why.empty() ? "Die Audiodatei lie\xDF sich nicht schreiben" : why);
+}
 
 // In the child: one input into its file.
 int SpeakJob(const AudioJob& job, const std::optional<std::string>& standardInput,
@@ -165,10 +205,7 @@ int SpeakJob(const AudioJob& job, const std::optional<std::string>& standardInpu
         ::setenv("VOKARION_SPEECH_WAV", unused.c_str(), 1);
     }
     speech::SpeechLibrary library;
-    if (!library.open()) {
-        link.tell("f " + library.openFailure());
-        return kExitInputFailed;
-    }
+    if (!library.open()) return FailUtf8(link, library.openFailure());
     if (!library.canSpeakToFile())
         return Fail(link, "Die Sprachbibliothek kann keine Audiodateien schreiben");
     if (library.InitSpeech() == 0) {
@@ -176,40 +213,10 @@ int SpeakJob(const AudioJob& job, const std::optional<std::string>& standardInpu
         return Fail(link, why.empty() ? "Die Sprachausgabe l\xE4sst sich nicht starten" : why);
     }
     speech::ApplyVoiceChoice(library, voice);
-
-    // StopSpeech only while SpeakToFile runs, the one call it may meet.
-    std::mutex mutex;
-    bool speaking = false;
-    link.onStop([&] {
-        std::lock_guard lock(mutex);
-        if (speaking) library.StopSpeech();
-    });
-    {
-        std::lock_guard lock(mutex);
-        if (link.stopped()) return kChildStopped;
-        speaking = true;
-    }
-    Progress progress{&link};
-    auto told = [](std::int32_t done, std::int32_t total, void* context) {
-        auto* p = static_cast<Progress*>(context);
-        if (total <= 0) return;
-        const int percent = static_cast<int>(static_cast<long long>(done) * 100 / total);
-        if (percent == p->percent) return;
-        p->percent = percent;
-        p->link->tell("p " + std::to_string(percent));
-    };
-    const std::int32_t result =
-        library.SpeakToFile(expanded.data(), static_cast<std::int32_t>(expanded.size()),
-                            job.output.native(), job.format, told, &progress);
-    {
-        std::lock_guard lock(mutex);
-        speaking = false;
-    }
-    link.onStop({});
-    if (result == 0) return kExitDone;
-    if (link.stopped()) return kChildStopped;
-    const std::string why = library.lastError();
-    return Fail(link, why.empty() ? "Die Audiodatei lie\xDF sich nicht schreiben" : why);
+    const int status = SpeakInto(library, expanded, job, link);
+    // Its threads end before it is unloaded.
+    library.DeInitSpeech();
+    return status;
 }
 
 // In the parent: what the children tell, on a terminal as a line redrawn in
