@@ -2,7 +2,7 @@
 # vokarion --audio with the real speech library and no display at all: a
 # folder of inputs, a document and bad ones among them, standard input, a file name of
 # each format, the voice of the settings file, usage errors, plain lines into
-# a pipe, and a stop by SIGTERM that leaves no file behind.
+# a pipe, and a stop by SIGTERM or SIGINT that leaves no file behind.
 #   audio-cli.sh VOKARION
 set -u
 program=$1
@@ -88,25 +88,29 @@ done <<'EOF'
 EOF
 [ ! -e "$work/out/zwei.ogg" ] && [ ! -e "$work/out/x.wav" ] || fail "a usage error wrote a file"
 
-# A long text stopped by SIGTERM: exit 143, no file nor a part of one.
+# A long text stopped by SIGTERM or SIGINT: exit 128 + the signal, no file
+# nor a part of one.
 /usr/bin/python3 -c '
 import sys
 open(sys.argv[1], "w").write("Wir lesen heute einen langen Text, der nicht so bald zu Ende ist. " * 600)' lang.txt
 cp lang.txt lang2.txt
-mkdir "$work/stop"
-"$program" --audio "$work/stop" lang.txt lang2.txt 2>"$work/err.log" &
-pid=$!
-for _ in $(seq 600); do
-    grep -q ' %$' "$work/err.log" && break
-    sleep 0.05
+for pair in TERM:143 INT:130; do
+    rm -rf "$work/stop"
+    mkdir "$work/stop"
+    "$program" --audio "$work/stop" lang.txt lang2.txt 2>"$work/err.log" &
+    pid=$!
+    for _ in $(seq 600); do
+        grep -q ' %$' "$work/err.log" && break
+        sleep 0.05
+    done
+    grep -q ' %$' "$work/err.log" || fail "no progress told: $(cat "$work/err.log")"
+    kill -${pair%:*} $pid
+    wait $pid
+    status=$?
+    [ $status = ${pair#*:} ] || fail "SIG${pair%:*}: exit $status, $(cat "$work/err.log")"
+    grep -qx 'vokarion: lang.txt: abgebrochen' "$work/err.log" || fail "the stop not told: $(cat "$work/err.log")"
+    [ -z "$(ls -A "$work/stop")" ] || fail "SIG${pair%:*} left $(ls -A "$work/stop")"
+    [ -z "$(ls -A "$TMPDIR")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
 done
-grep -q ' %$' "$work/err.log" || fail "no progress told: $(cat "$work/err.log")"
-kill -TERM $pid
-wait $pid
-status=$?
-[ $status = 143 ] || fail "stopped: exit $status, $(cat "$work/err.log")"
-grep -qx 'vokarion: lang.txt: abgebrochen' "$work/err.log" || fail "the stop not told: $(cat "$work/err.log")"
-[ -z "$(ls -A "$work/stop")" ] || fail "a stop left $(ls -A "$work/stop")"
-[ -z "$(ls -A "$TMPDIR")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
 no_control "$work/err.log" "progress"
 echo "audio command line: all good"
