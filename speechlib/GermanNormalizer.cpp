@@ -7,6 +7,8 @@
 #include "speechlib/normalizer/Addresses.h"
 #include "speechlib/normalizer/Dates.h"
 #include "speechlib/normalizer/Fractions.h"
+#include "speechlib/normalizer/GenderedOrdinals.h"
+#include "speechlib/normalizer/LineNumbers.h"
 #include "speechlib/normalizer/Measures.h"
 #include "speechlib/normalizer/Money.h"
 #include "speechlib/normalizer/Numbers.h"
@@ -16,6 +18,7 @@
 #include "speechlib/normalizer/TelephoneNumbers.h"
 #include "speechlib/normalizer/Times.h"
 #include "speechlib/normalizer/Years.h"
+#include "speechlib/normalizer/YearsInText.h"
 
 // The text is scanned once. At the start of a number or a word the patterns are tried in
 // turn; each looks at a bounded stretch (digit runs aside, which are then skipped whole), and
@@ -36,6 +39,7 @@ using namespace normalizer;
 constexpr auto kAtNumber = std::to_array<Pattern>({
     tryIsoDate,       // 2003-03-02
     tryDate,          // 19.12.2026, am 19.12.
+    trySpacedDate,    // 3. 10. 1990
     tryTime,          // 14:30 Uhr, 10:00–12:00
     tryDayOrdinal,    // 3. März, vom 3. bis 5. Mai
     tryPhoneNumber,   // 030 1234567, Tel. 12 34 56
@@ -44,8 +48,12 @@ constexpr auto kAtNumber = std::to_array<Pattern>({
     tryAmount,        // 5,50 €, 2 Mio. €
     tryUnit,          // 200 km/h, 5 %
     tryScaled,        // 2 Mio., 1 Million
-    tryYear,          // im Jahr 1980
-    tryCountOrdinal,  // im 20. Jahrhundert
+    tryLineNumber,       // 4. Über dieses Dokument, 1.2 Aufbau (at a line's start)
+    tryYear,             // im Jahr 1980
+    tryDecade,           // 1990er, die 80er
+    tryYearInText,       // Er starb 1899.
+    tryGenderedOrdinal,  // in der 3. Reihe, ein 3. Kind, vom 14. zum 15.
+    tryCountOrdinal,     // im 20. Jahrhundert
     tryOne,           // 1 Stunde
     tryNumber,        // 12.500, 3,14
 });
@@ -134,6 +142,31 @@ constexpr std::size_t kCutWindow = 4096;
 constexpr std::size_t kLongestBlankRun = 64;
 
 bool isCutBlank(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
+
+// A word at p, then blanks and a digit.
+bool numberFollowsWord(Text s, std::size_t p) {
+    const std::size_t wordEnd = letterWordEnd(s, p);
+    const std::size_t next = skipBlanks(s, wordEnd);
+    return wordEnd > p && next > wordEnd && next < s.size() && isDigit(s[next]);
+}
+
+// Four digits, blanks and a word that ends as an adjective, ending at `end`: "1500 neue"
+// looks at the word after it.
+bool adjectiveAfterYear(Text s, std::size_t end) {
+    std::size_t begin = end;
+    while (begin > 0 && end - begin < kLongestBlankRun &&
+           (isAsciiLetter(s[begin - 1]) || static_cast<unsigned char>(s[begin - 1]) >= 0x80))
+        --begin;
+    const Text word = s.substr(begin, end - begin);
+    if (!(word.ends_with('e') || word.ends_with("en") || word.ends_with("er") ||
+          word.ends_with("es") || word.ends_with("em")))
+        return false;
+    const std::size_t blanks = skipBlanksBack(s, begin);
+    if (blanks == begin || blanks < 4) return false;
+    std::size_t digits = blanks;
+    while (digits > 0 && isDigit(s[digits - 1])) --digits;
+    return blanks - digits == 4;
+}
 
 }  // namespace
 
@@ -249,9 +282,12 @@ std::size_t normalizerCutPoint(std::string_view s, std::size_t from) {
         if (lineBreak || blanks == 0) return p;
         if (isCutBlank(s[blanks - 1])) continue;  // too long a run to see what is before it
         const char last = s[blanks - 1];
+        // Not before a number, which may begin a line only for the part after the cut, nor
+        // before a word and a number: "in der 3. Reihe" looks back past "der".
+        if (isDigit(s[p]) || numberFollowsWord(s, p)) continue;
         if (last == ',' || last == ';' || last == '!' || last == '?' || last == ')' || last == '"')
             return p;
-        if (letterBefore(s, blanks) && letterAt(s, p)) return p;
+        if (letterBefore(s, blanks) && letterAt(s, p) && !adjectiveAfterYear(s, blanks)) return p;
     }
     return s.size();
 }
