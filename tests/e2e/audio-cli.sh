@@ -113,4 +113,11 @@ for pair in TERM:143 INT:130; do
     [ -z "$(ls -A "$TMPDIR")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
 done
 no_control "$work/err.log" "progress"
+# On a terminal: a progress bar redrawn in place, gone at the end.
+if command -v script >/dev/null; then
+    head -c 3000 lang.txt >mittel.txt
+    script -qec "'$program' --audio '$work/stop' mittel.txt" /dev/null >"$work/tty.log" </dev/null
+    grep -q $'\r.*mittel.txt \\[#*-*\\] [0-9]* %' "$work/tty.log" || fail "no progress bar: $(cat -A "$work/tty.log")"
+    grep -q "mittel.txt -> $work/stop/mittel.ogg" "$work/tty.log" || fail "not told on a terminal"
+fi
 echo "audio command line: all good"
