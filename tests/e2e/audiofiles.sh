@@ -2,8 +2,9 @@
 # The input saved as audio files with the real speech library, through the
 # save dialog by keys: the name's extension chooses the format (WAV, FLAC, Ogg
 # Vorbis, Opus, MP3; a name without one gets ".wav"), and each file holds the
-# whole text, mono, at the voice's rate (Opus at 48 kHz). A long text's saving
-# is cancelled by Escape and leaves no file.
+# whole text, mono, at the voice's rate (Opus at 48 kHz). A long text's saving,
+# begun while it was read aloud, is cancelled by Escape and leaves no file, and
+# the reading it ended leaves no marks.
 #   audiofiles.sh VOKARION
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
@@ -12,6 +13,17 @@ text() { /usr/bin/python3 "$(dirname "$0")/atspi-text.py" "$@"; }
 title="Als Audiodatei speichern"
 
 status_is() { [[ "$(status_text)" =~ ^\[[0-9:]{8}\]\ $1$ ]]; }
+status_is_warning() { [ "$(status_text)" = "$1" ]; }
+# Waits up to 10 s for a reading of the marks, which takes a while each time.
+marks_until() {
+    local end=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+has_marks() { [ -n "$(text marks)" ]; }
+no_marks() { [ -z "$(text marks)" ]; }
 audio_dialog() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1; }
 no_dialog() { [ -z "$(audio_dialog)" ]; }
 has_dialog() { [ -n "$(audio_dialog)" ]; }
@@ -84,12 +96,21 @@ open(sys.argv[1], "w", encoding="utf-8").write(sentence * 4000)' "$work/long.txt
 text put "$work/long.txt"
 e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi-text.py' count)\" -gt 200000 ]" ||
     fail "the field holds $(text count) characters"
+# Read aloud meanwhile: writing the file takes the library from that speech.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key F5
+marks_until has_marks || fail "no word marked while speaking"
 save_as Lang.flac
 e2e_until status_is "Audiodatei wird gespeichert: [0-9]+ % \(Esc bricht ab\)" ||
     fail "no progress: status reads '$(status_text)'"
 xdotool key Escape
 e2e_until status_is "Speichern der Audiodatei abgebrochen" || fail "cancelled: status reads '$(status_text)'"
 [ ! -e "$HOME/Lang.flac" ] || fail "the cancelled file is left: $(ls -l "$HOME/Lang.flac")"
+# That speech is over: no marks left, nothing to pause.
+marks_until no_marks || fail "the marks of the speech that the file stopped stay: $(text marks)"
+xdotool key F6
+e2e_until status_is_warning "Es wird gerade nichts vorgelesen" ||
+    fail "F6 after the file: status reads '$(status_text)'"
 
 xdotool key ctrl+q
 e2e_wait_exit

@@ -49,6 +49,14 @@ drop_file() {
 status_matches() { status_text | g -qE "$1"; }
 # The status message without its time starts with $1.
 status_starts() { [[ "$(status_text | flat | sed -E 's/^\[[0-9:]{8}\] //')" == "$1"* ]]; }
+# Waits up to 10 s for a reading of the marks, which takes a while each time.
+marks_until() {
+    local end=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
 has_marks() { [ -n "$(text marks)" ]; }
 no_marks() { [ -z "$(text marks)" ]; }
 marked_after() { local m; m=$(text marks); [ -n "$m" ] && [ "${m%% *}" -gt "$1" ]; }
@@ -68,7 +76,7 @@ check_word() {
 }
 # Speech stopped: no marks, the cursor at the start of a word, not before $1.
 check_stopped() {
-    e2e_until no_marks || fail "marks left after the stop: $(text marks)"
+    marks_until no_marks || fail "marks left after the stop: $(text marks)"
     caret=$(text caret)
     [ "$caret" -ge "$1" ] || fail "cursor at $caret, before the word heard ($1)"
     local before at
@@ -93,7 +101,7 @@ text put "$HOME/Spaziergang.txt"
 e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi-text.py' count)\" -gt 600 ]" ||
     fail "the field holds $(text count) characters"
 xdotool key F5
-e2e_until has_marks || fail "no word marked while speaking"
+marks_until has_marks || fail "no word marked while speaking"
 first= last=0
 for _ in 1 2 3 4; do
     marks=$(text marks)
@@ -113,7 +121,7 @@ xdotool key Escape
 check_stopped "$last"
 stopped=$caret
 check_from "$stopped"
-e2e_until has_marks || fail "nothing marked after Shift+F5"
+marks_until has_marks || fail "nothing marked after Shift+F5"
 marks=$(text marks)
 [ "${marks%% *}" -ge "$stopped" ] || fail "after Shift+F5 from $stopped the mark is at $marks"
 # Stopped by the menu this time.
@@ -135,7 +143,7 @@ while g -qE '^[[:alpha:]]$' <<<"$(field_text $((word_start - 1)) "$word_start")"
 done
 check_from "$word_start"
 # A word further on in mid-text, marked as it is heard.
-e2e_until marked_after "$word_start" || fail "no word after $word_start marked: $(text marks)"
+marks_until marked_after "$word_start" || fail "no word after $word_start marked: $(text marks)"
 marks=$(text marks)
 check_word
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -154,7 +162,7 @@ xdotool key ctrl+Home
 for _ in $(seq 26); do xdotool key ctrl+Right; done
 from=$(text caret)
 xdotool key shift+F5
-e2e_until marked_after "$from" || fail "nothing marked in the file: $(text marks)"
+marks_until marked_after "$from" || fail "nothing marked in the file: $(text marks)"
 xdotool key Escape
 check_stopped "$from"
 place=$caret
