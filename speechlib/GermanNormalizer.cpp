@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "speechlib/normalizer/AbbreviationForms.h"
 #include "speechlib/normalizer/Abbreviations.h"
 #include "speechlib/normalizer/Addresses.h"
+#include "speechlib/normalizer/Counts.h"
 #include "speechlib/normalizer/Dates.h"
 #include "speechlib/normalizer/Fractions.h"
 #include "speechlib/normalizer/GenderedOrdinals.h"
@@ -13,6 +15,7 @@
 #include "speechlib/normalizer/Money.h"
 #include "speechlib/normalizer/Numbers.h"
 #include "speechlib/normalizer/Ordinals.h"
+#include "speechlib/normalizer/Quantities.h"
 #include "speechlib/normalizer/Ranges.h"
 #include "speechlib/normalizer/Scan.h"
 #include "speechlib/normalizer/TelephoneNumbers.h"
@@ -40,13 +43,17 @@ constexpr auto kAtNumber = std::to_array<Pattern>({
     tryIsoDate,       // 2003-03-02
     tryDate,          // 19.12.2026, am 19.12.
     trySpacedDate,    // 3. 10. 1990
+    tryScore,         // 1:0, 3:25 gewonnen
     tryTime,          // 14:30 Uhr, 10:00–12:00
     tryDayOrdinal,    // 3. März, vom 3. bis 5. Mai
     tryPhoneNumber,   // 030 1234567, Tel. 12 34 56
+    tryMonthYear,     // 03/2016
     tryFraction,      // 1/2, 1 1/2
     tryRange,         // 9-17 Uhr, S. 12–14
     tryAmount,        // 5,50 €, 2 Mio. €
     tryUnit,          // 200 km/h, 5 %
+    tryQuantity,      // 5 W, 3GHz, 5,50 DM, 10 Tsd.
+    tryTimes,         // 2x täglich, 24x36 cm
     tryScaled,        // 2 Mio., 1 Million
     tryLineNumber,       // 4. Über dieses Dokument, 1.2 Aufbau (at a line's start)
     tryYear,             // im Jahr 1980
@@ -56,12 +63,14 @@ constexpr auto kAtNumber = std::to_array<Pattern>({
     tryCountOrdinal,     // im 20. Jahrhundert
     tryOne,           // 1 Stunde
     tryNumber,        // 12.500, 3,14
+    tryDigitNumber,   // 089, 3552664958674928
 });
 
 // After a minus sign ("-3,5 Grad", "−5 €"): "minus" before what the number becomes.
 constexpr auto kAfterMinus = std::to_array<Pattern>({
     tryAmount,
     tryUnit,
+    tryQuantity,
     tryScaled,
     tryNumber,
 });
@@ -91,8 +100,10 @@ std::size_t streetAt(Text s, std::size_t i, std::string& out) {
 // At a word of ASCII letters.
 constexpr auto kAtWord = std::to_array<Rule>({
     {FreeStart | AddressGoesOn, tryAddress},        // www.beispiel.de, max@web.de
+    {FreeStart, tryAbbreviationForm},               // die dt. Sprache, v. Chr., zB
     {FreeStart | FullStop, abbreviationAt},         // z. B., bzw., Dr.
     {FreeStart | CurrencyBefore, tryPrefixAmount},  // EUR 5, US$ 5, sFr. 5
+    {FreeStart, tryOldPrefixAmount},                // DM 50
     {FreeStart, tryMonth},                          // März 2026, Okt.
     {FullStop, streetAt},                           // Hauptstr.
 });
@@ -102,7 +113,9 @@ constexpr auto kAtWord = std::to_array<Rule>({
 constexpr auto kAtSign = std::to_array<Rule>({
     {AnyPlace, tryParagraph},             // § 5
     {FreeStart, tryPrefixAmount},         // € 5, $5, £3,50
+    {FreeStart, tryOldPrefixAmount},      // ¥ 100
     {FreeStart, tryFraction},             // ½, ¾
+    {FreeStart, tryPlusNumber},           // +15 Grad, +300
     {FreeStart, tryInternationalNumber},  // +49 30 1234567
 });
 
@@ -273,6 +286,7 @@ std::size_t normalizerCutPoint(std::string_view s, std::size_t from) {
     const std::size_t limit = std::min(s.size(), from + kCutWindow);
     for (std::size_t p = from + 1; p < limit; ++p) {
         if (isCutBlank(s[p]) || !isCutBlank(s[p - 1])) continue;
+        if (abbreviationFormAhead(s, p)) continue;
         std::size_t blanks = p;
         bool lineBreak = false;
         while (blanks > 0 && p - blanks < kLongestBlankRun && isCutBlank(s[blanks - 1])) {

@@ -192,7 +192,7 @@ TEST_F(EspeakReading, CommonWrittenForms) {
         // abbreviations
         {"Siehe S. 5 Abs. 2 Art. 3.", "Siehe Seite fünf Absatz zwei Artikel drei."},
         {"Das ist bspw. ca. evtl. ggf. inkl. zzgl. so.",
-         "Das ist beispielsweise circa eventuell gegebenenfalls inklusive zuzüglich so."},
+         "Das ist beispielsweise zirka eventuell gegebenenfalls inklusive zuzüglich so."},
         {"Es kommen max. 5, min. 2.", "Es kommen maximal fünf, mindestens zwei."},
         {"Das geht u. U. und z. T. schon.", "Das geht unter Umständen und zum Teil schon."},
         {"Es sind 2 Mio. und 3 Mrd. Menschen.",

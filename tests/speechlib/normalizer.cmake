@@ -24,6 +24,10 @@ target_link_libraries(german_normalizer_espeak_test PRIVATE vk_german_normalizer
 vokarion_test(normalizer_capitals_test ${CMAKE_CURRENT_LIST_DIR}/NormalizerCapitalsTest.cpp)
 target_link_libraries(normalizer_capitals_test PRIVATE vk_german_normalizer)
 
+# Units and currencies, abbreviations that agree with their noun, scores, products and digits.
+vokarion_test(normalizer_units_test ${CMAKE_CURRENT_LIST_DIR}/NormalizerUnitsTest.cpp)
+target_link_libraries(normalizer_units_test PRIVATE vk_german_normalizer)
+
 # Numbers at a line's start, years in running text, ordinals' endings from their noun.
 vokarion_test(normalizer_ordinals_years_test ${CMAKE_CURRENT_LIST_DIR}/NormalizerOrdinalsYearsTest.cpp)
 target_link_libraries(normalizer_ordinals_years_test PRIVATE vk_german_normalizer)

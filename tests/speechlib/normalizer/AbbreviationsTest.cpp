@@ -19,7 +19,7 @@ TEST(GermanNormalizer, Abbreviations) {
         {"Äpfel usw.\r\nDann", "Äpfel und so weiter.\r\nDann"},
         {"Er kam u. a. mit Paul", "Er kam unter anderem mit Paul"},
         {"Peter u.a. Dann", "Peter unter anderem. Dann"},
-        {"ca. 5 Leute", "circa 5 Leute"},
+        {"ca. 5 Leute", "zirka 5 Leute"},
         {"Hauptstr. 5", "Hauptstraße 5"},
         {"Str. 5", "Straße 5"},
         {"Königstr. 1", "Königstraße 1"},

@@ -14,7 +14,7 @@ TEST(GermanNormalizer, TelephoneNumbers) {
         {"Tel. 12 34 56", "Telefon eins zwei, drei vier, fünf sechs"},
         {"Telefon: 4711", "Telefon: vier sieben eins eins"},
     });
-    expectUnchanged({"05 \u20AC", "030", "0049", "0 12 3", "007"});
+    expectUnchanged({"05 \u20AC", "0 12 3"});
 }
 
 }  // namespace
