@@ -1,0 +1,101 @@
+// Reading a 1 MB EPUB (about 3.8 MB of XHTML in 225 chapters, made by
+// tests/documents/make-zip-fixtures.py) beside two anchors in the same run:
+// unzip -p inflating every entry (the floor), and python3's zipfile with
+// ElementTree taking the text of each chapter in spine order (a trivial
+// reader). Best of three runs each.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/TimedCommand.h"
+#include "documents/Document.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 3;
+
+// The text of every spine document, in order, through ElementTree.
+constexpr const char* kPythonReader = R"(
+import sys, zipfile, posixpath, xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1])
+c = ET.fromstring(z.read("META-INF/container.xml"))
+opf = c.find(".//{urn:oasis:names:tc:opendocument:xmlns:container}rootfile").get("full-path")
+p = ET.fromstring(z.read(opf))
+ns = "{http://www.idpf.org/2007/opf}"
+items = {i.get("id"): i.get("href") for i in p.iter(ns + "item")}
+base = posixpath.dirname(opf)
+out = []
+for ref in p.iter(ns + "itemref"):
+    doc = ET.fromstring(z.read(posixpath.join(base, items[ref.get("idref")])))
+    out.append(" ".join("".join(doc.itertext()).split()))
+sys.stdout.write("\n".join(out))
+)";
+
+template <class F>
+double best(F run) {
+    double fastest = 1e300;
+    for (int i = 0; i < kRuns; ++i) fastest = std::min(fastest, run());
+    return fastest;
+}
+
+void row(const char* name, double ms, double anchor) {
+    if (ms < 0) {
+        std::printf("%-48s %10s\n", name, "failed");
+        return;
+    }
+    std::printf("%-48s %8.1f ms %8.2f x unzip -p\n", name, ms, anchor > 0 ? ms / anchor : 0.0);
+}
+
+}  // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("vokarion-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path book = dir / "buch.epub";
+    const std::string script =
+        std::string(VOKARION_SOURCE_DIR) + "/tests/documents/make-zip-fixtures.py";
+    if (vk::bench::timeCommand({"python3", "-c",
+                                "import runpy, sys; runpy.run_path(sys.argv[1])"
+                                "['bench_book'](sys.argv[2])",
+                                script, book.string()}) < 0) {
+        std::fprintf(stderr, "the book could not be made\n");
+        return 1;
+    }
+
+    const double unzip = best([&] {
+        return vk::bench::timeCommand({"unzip", "-p", book.string()});
+    });
+    const double python = best([&] {
+        return vk::bench::timeCommand({"python3", "-c", kPythonReader, book.string()});
+    });
+    std::size_t size = 0;
+    bool ok = true;
+    const double ours = best([&] {
+        const auto start = Clock::now();
+        const vk::documents::DocumentText read =
+            vk::documents::ReadDocument(vk::documents::DetectDocumentFile(book), book, nullptr, {});
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ok = ok && read.ok;
+        size = read.text.size();
+        return ms;
+    });
+    const double megabytes = static_cast<double>(fs::file_size(book)) / 1e6;
+    fs::remove_all(dir);
+
+    std::printf("reading a %.2f MB EPUB into text, best of %d runs\n", megabytes, kRuns);
+    row("unzip -p, every entry inflated (floor)", unzip, unzip);
+    row("python3 zipfile + ElementTree, spine order", python, unzip);
+    row("Vokarion: detected and read (ReadDocument)", ours, unzip);
+    std::printf("%zu bytes of text; %s\n", size,
+                !ok            ? "the read FAILED"
+                : ours <= 1000 ? "within 1 s"
+                               : "SLOWER than 1 s");
+    return ok ? 0 : 1;
+}
