@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "documents/HtmlDocument.h"
 #include "documents/XmlText.h"
 #include "documents/ZipArchive.h"
 
@@ -373,8 +374,17 @@ DocumentText ReadEpub(ZipArchive& archive, const std::atomic<bool>* cancel,
             case ZipRead::Missing: continue;  // the rest of the book still reads
             case ZipRead::Failed: return DocumentFailed(error);
         }
-        text += EpubChapterText(chapter, error);
+        std::string chapterText = EpubChapterText(chapter, error);
+        if (error == kXmlDamaged) {
+            // Some books carry HTML that is no well-formed XML (an open <br>,
+            // a bare &): the HTML parser reads what it can of it.
+            error.clear();
+            const DocumentText html = ReadHtmlText(chapter, cancel);
+            if (html.cancelled) return DocumentCancelled();
+            chapterText = html.ok ? html.text + '\n' : std::string();
+        }
         if (!error.empty()) return DocumentFailed(error);
+        text += chapterText;
         text += '\n';
         if (text.size() > DocumentBound()) return DocumentFailed("Das Dokument ist zu gro\u00df");
         if (progress) progress(static_cast<int>((i + 1) * 100 / order.size()));

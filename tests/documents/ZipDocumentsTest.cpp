@@ -77,6 +77,18 @@ TEST(ZipDocuments, ReadInReadingOrder) {
          "Gr\u00fc\u00dfe aus K\u00f6ln\n"
          "Ein Satz \u2013 mit Strich\u2026\n"
          "Ein Hinweis am Rand."},
+        // A chapter of HTML that is no well-formed XML, through the HTML
+        // parser.
+        {"schlampig.epub",
+         "Schlampig\n"
+         "Zeile eins\n"
+         "Zeile zwei & mehr\n"
+         "Zweites Kapitel\n"
+         "Brot\n"
+         "K\u00e4se\n"
+         "Das Ende kam schnell, sagte sie.\n"
+         "Zeile eins\n"
+         "Zeile zwei"},
         // No index, comment or styles; footnotes before the next chapter,
         // endnotes at the end, each led by its citation.
         {"text.odt",
@@ -139,7 +151,8 @@ TEST(ZipDocuments, RefusedWithTheReason) {
          "Das Dokument ist unvollst\u00e4ndig: content.xml fehlt"},
         {"kein-epub.epub", DocumentKind::Docx,
          "Das Dokument ist unvollst\u00e4ndig: word/document.xml fehlt"},
-        {"bericht.pdf", DocumentKind::Epub, "Die Datei ist kein g\u00fcltiges ZIP-Archiv"},
+        {"../make-zip-fixtures.py", DocumentKind::Epub,
+         "Die Datei ist kein g\u00fcltiges ZIP-Archiv"},
     };
     for (const auto& c : cases) {
         const DocumentText read = ReadDocument(c.kind, Fixture(c.name), nullptr, {});

@@ -173,6 +173,19 @@ def epub2_protected():
     ], "application/epub+zip")
 
 
+def epub_sloppy():
+    """An EPUB 3 whose chapter is HTML but no well-formed XML."""
+    opf = EPUB3_OPF.replace('href="text/kapitel%201.xhtml"', 'href="text/schlampig.xhtml"')
+    chapter = ("<html><head><title>S</title></head><body><h1>Schlampig</h1>"
+               "<p>Zeile eins<br>Zeile zwei & mehr</p></body></html>")
+    return archive([
+        ("META-INF/container.xml", CONTAINER.format(opf="OEBPS/content.opf")),
+        ("OEBPS/content.opf", opf),
+        ("OEBPS/text/schlampig.xhtml", chapter),
+        ("OEBPS/text/kapitel2.xhtml", EPUB3_CHAPTER2),
+    ], "application/epub+zip")
+
+
 def epub_bytes(chapters):
     """An EPUB 3 of `chapters`, each a (title, [paragraphs]) pair."""
     items, refs, entries = [], [], []
@@ -379,6 +392,7 @@ def main():
     write(folder, "buch-epub3.epub", epub3())
     write(folder, "buch-epub2.epub", epub2())
     write(folder, "kopierschutz.epub", epub2_protected())
+    write(folder, "schlampig.epub", epub_sloppy())
     write(folder, "text.odt", odt())
     write(folder, "text.docx", docx())
     # A Word document named as a book: the content decides.
