@@ -1,6 +1,8 @@
 #include "speechlib/AudioFile.h"
 
 #include <fcntl.h>
+#include <ogg/ogg.h>
+#include <opus/opus.h>
 #include <sndfile.h>
 #include <soxr.h>
 #include <sys/file.h>
@@ -10,12 +12,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <initializer_list>
+#include <mutex>
+#include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,7 +32,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kOpusRate = 48000;
+// Espeak-ng's speech stays below 11 kHz: 24000 Hz keeps all of it, at half
+// the resampling of 48000.
+constexpr int kOpusRate = 24000;
+// libsndfile's Opus coder is fixed at libopus's slowest search (complexity
+// 10, under 80 times real time here); 5 is less than half the work and keeps
+// the pitch filter that voiced speech needs. 48 kbit/s: about what libsndfile
+// chose for 48000 Hz.
+constexpr int kOpusComplexity = 5;
+constexpr int kOpusBitrate = 48000;
+constexpr int kOpusFrame = kOpusRate / 50;  // 20 ms
+constexpr int kGranuleRate = 48000;         // Ogg Opus counts in these
 // Samples handed to the encoder at once after resampling.
 constexpr std::size_t kResampleBlock = 4096;
 // Samples handed to the coder's thread at once (about a second), and the most
@@ -74,10 +88,8 @@ std::string reasonOf(int error, const fs::path& folder) {
     switch (os::ProblemOf(error)) {
         case os::WriteProblem::NoPermission:
             return joined({"Es fehlt die Schreibberechtigung f\xFCr den Ordner ", quoted, "."});
-        case os::WriteProblem::ReadOnlyDisk:
-            return "Der Datentr\xE4ger ist schreibgesch\xFCtzt.";
-        case os::WriteProblem::DiskFull:
-            return "Kein Speicherplatz mehr auf dem Datentr\xE4ger.";
+        case os::WriteProblem::ReadOnlyDisk: return "Der Datentr\xE4ger ist schreibgesch\xFCtzt.";
+        case os::WriteProblem::DiskFull: return "Kein Speicherplatz mehr auf dem Datentr\xE4ger.";
         case os::WriteProblem::QuotaExhausted:
             return "Der zugeteilte Speicherplatz ist ersch\xF6pft.";
         case os::WriteProblem::TooLarge: return "Die Datei w\xFCrde zu gro\xDF.";
@@ -116,7 +128,8 @@ struct FileIo {
         return ::lseek(static_cast<FileIo*>(self)->fd, offset, whence);
     }
     static sf_count_t read(void* into, sf_count_t count, void* self) {
-        const ssize_t got = ::read(static_cast<FileIo*>(self)->fd, into, static_cast<size_t>(count));
+        const ssize_t got =
+            ::read(static_cast<FileIo*>(self)->fd, into, static_cast<size_t>(count));
         return got < 0 ? 0 : got;
     }
     static sf_count_t write(const void* from, sf_count_t count, void* self) {
@@ -126,8 +139,10 @@ struct FileIo {
         while (done < count && io->error == 0) {
             const ssize_t put = ::write(io->fd, bytes + done, static_cast<size_t>(count - done));
             if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) io->error = put < 0 ? errno : ENOSPC;
-            else done += put;
+            if (put <= 0)
+                io->error = put < 0 ? errno : ENOSPC;
+            else
+                done += put;
         }
         return done;
     }
@@ -136,8 +151,151 @@ struct FileIo {
     }
 };
 
-SF_VIRTUAL_IO fileIo{&FileIo::length, &FileIo::seek, &FileIo::read, &FileIo::write,
-                     &FileIo::tell};
+SF_VIRTUAL_IO fileIo{&FileIo::length, &FileIo::seek, &FileIo::read, &FileIo::write, &FileIo::tell};
+
+void putLe16(std::string& into, unsigned value) {
+    into += static_cast<char>(value & 0xFF);
+    into += static_cast<char>((value >> 8) & 0xFF);
+}
+void putLe32(std::string& into, std::uint32_t value) {
+    putLe16(into, value & 0xFFFF);
+    putLe16(into, value >> 16);
+}
+
+// Ogg Opus straight from libopus and libogg, so that the encoder's
+// complexity can be chosen: 20 ms packets of mono at kOpusRate.
+class OpusWriter {
+  public:
+    OpusWriter(const OpusWriter&) = delete;
+    OpusWriter& operator=(const OpusWriter&) = delete;
+    explicit OpusWriter(FileIo& io) : io_(io) {}
+    ~OpusWriter() {
+        if (encoder_) opus_encoder_destroy(encoder_);
+        if (streaming_) ogg_stream_clear(&stream_);
+    }
+
+    // Begins the stream: its two header packets, each on pages of its own.
+    bool start(int originalRate) {
+        int error = OPUS_OK;
+        encoder_ = opus_encoder_create(kOpusRate, 1, OPUS_APPLICATION_AUDIO, &error);
+        if (!encoder_ || error != OPUS_OK) return failed(error);
+        opus_encoder_ctl(encoder_, OPUS_SET_COMPLEXITY(kOpusComplexity));
+        opus_encoder_ctl(encoder_, OPUS_SET_BITRATE(kOpusBitrate));
+        opus_int32 lookahead = 0;
+        opus_encoder_ctl(encoder_, OPUS_GET_LOOKAHEAD(&lookahead));
+        preskip_ = static_cast<std::int64_t>(lookahead) * (kGranuleRate / kOpusRate);
+        std::random_device random;
+        if (ogg_stream_init(&stream_, static_cast<int>(random())) != 0)
+            return failed(OPUS_ALLOC_FAIL);
+        streaming_ = true;
+
+        std::string head("OpusHead", 8);
+        head += '\x01';  // version
+        head += '\x01';  // channels
+        putLe16(head, static_cast<unsigned>(preskip_));
+        putLe32(head, static_cast<std::uint32_t>(originalRate));
+        putLe16(head, 0);  // gain
+        head += '\0';      // mono or stereo, no channel map
+        std::string tags("OpusTags", 8);
+        const char* vendor = opus_get_version_string();
+        putLe32(tags, static_cast<std::uint32_t>(std::strlen(vendor)));
+        tags += vendor;
+        putLe32(tags, 0);  // no comments
+        return packet(head, true, false, 0) && flush() && packet(tags, false, false, 0) && flush();
+    }
+
+    bool write(const short* samples, std::size_t count) {
+        while (count > 0) {
+            const std::size_t piece =
+                std::min(count, static_cast<std::size_t>(kOpusFrame) - filled_);
+            std::memcpy(frame_ + filled_, samples, piece * sizeof(short));
+            filled_ += piece;
+            samples += piece;
+            count -= piece;
+            given_ += static_cast<std::int64_t>(piece);
+            if (filled_ == kOpusFrame && !encode(false)) return false;
+        }
+        return true;
+    }
+
+    // Pushes out what the encoder still holds (its lookahead) with silence;
+    // the last page's position cuts the padding off again.
+    bool finish() {
+        const std::int64_t factor = kGranuleRate / kOpusRate;
+        const std::int64_t end = preskip_ + given_ * factor;
+        do {
+            std::fill(frame_ + filled_, frame_ + kOpusFrame, short{0});
+            filled_ = kOpusFrame;
+            if (!encode((encoded_ + kOpusFrame) * factor >= end)) return false;
+        } while (encoded_ * factor < end);
+        return flush();
+    }
+
+    // What went wrong, if libopus or libogg did.
+    const std::string& problem() const { return problem_; }
+
+  private:
+    bool failed(int error) {
+        problem_ = joined({"libopus meldet: ", opus_strerror(error)});
+        return false;
+    }
+
+    bool encode(bool last) {
+        unsigned char bytes[1500];
+        const opus_int32 size = opus_encode(encoder_, frame_, kOpusFrame, bytes, sizeof bytes);
+        if (size < 0) return failed(size);
+        filled_ = 0;
+        encoded_ += kOpusFrame;
+        const std::int64_t factor = kGranuleRate / kOpusRate;
+        const std::int64_t granule = last ? preskip_ + given_ * factor : encoded_ * factor;
+        return packet(std::string_view(reinterpret_cast<const char*>(bytes),
+                                       static_cast<std::size_t>(size)),
+                      false, last, granule) &&
+               pages();
+    }
+
+    bool packet(std::string_view data, bool first, bool last, std::int64_t granule) {
+        ogg_packet packet{};
+        packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(data.data()));
+        packet.bytes = static_cast<long>(data.size());
+        packet.b_o_s = first ? 1 : 0;
+        packet.e_o_s = last ? 1 : 0;
+        packet.granulepos = granule;
+        packet.packetno = packets_++;
+        if (ogg_stream_packetin(&stream_, &packet) != 0) return failed(OPUS_INTERNAL_ERROR);
+        return true;
+    }
+
+    bool put(const ogg_page& page) {
+        FileIo::write(page.header, page.header_len, &io_);
+        FileIo::write(page.body, page.body_len, &io_);
+        return io_.error == 0;
+    }
+    bool pages() {
+        ogg_page page;
+        while (ogg_stream_pageout(&stream_, &page) != 0)
+            if (!put(page)) return false;
+        return true;
+    }
+    bool flush() {
+        ogg_page page;
+        while (ogg_stream_flush(&stream_, &page) != 0)
+            if (!put(page)) return false;
+        return true;
+    }
+
+    FileIo& io_;
+    OpusEncoder* encoder_ = nullptr;
+    ogg_stream_state stream_{};
+    bool streaming_ = false;
+    std::int64_t preskip_ = 0;  // in granules
+    std::int64_t given_ = 0;    // samples given to write()
+    std::int64_t encoded_ = 0;  // samples encoded, padding included
+    ogg_int64_t packets_ = 0;
+    short frame_[kOpusFrame] = {};
+    std::size_t filled_ = 0;
+    std::string problem_;
+};
 
 }  // namespace
 
@@ -148,19 +306,20 @@ SF_VIRTUAL_IO fileIo{&FileIo::length, &FileIo::seek, &FileIo::read, &FileIo::wri
 struct AudioFile::Encoder {
     FileIo io;
     SNDFILE* file = nullptr;
+    std::unique_ptr<OpusWriter> opus;  // instead of `file` for Opus
     soxr_t resampler = nullptr;
     std::vector<short> resampled;
     AudioFormat format = AudioFormat::Wav;
 
     std::vector<short> batch;  // filled by write(), not yet handed over
-    int rate = 0;               // of the samples given to write()
-    std::size_t given = 0;      // samples given to write()
+    int rate = 0;              // of the samples given to write()
+    std::size_t given = 0;     // samples given to write()
 
     std::mutex mutex;
-    std::condition_variable wake;      // the coder: work or an end
-    std::condition_variable drained;   // write(): room in the queue
+    std::condition_variable wake;     // the coder: work or an end
+    std::condition_variable drained;  // write(): room in the queue
     std::deque<std::vector<short>> queue;
-    bool closing = false;  // no more batches; the coder ends once the queue is empty
+    bool closing = false;   // no more batches; the coder ends once the queue is empty
     bool stopping = false;  // the coder ends at once
     // What stopped the coder: a system error, else libsndfile's words.
     bool failed = false;
@@ -177,17 +336,22 @@ struct AudioFile::Encoder {
             queue.pop_front();
             drained.notify_one();
             lock.unlock();
-            const sf_count_t wanted = static_cast<sf_count_t>(samples.size());
-            const bool whole = sf_write_short(file, samples.data(), wanted) == wanted;
+            const bool whole = code(samples);
             lock.lock();
             if (io.error != 0 || !whole) {
                 failed = true;
                 error = io.error;
-                if (error == 0) message = sf_strerror(file);
+                if (error == 0) message = opus ? opus->problem() : sf_strerror(file);
                 drained.notify_one();
                 return;
             }
         }
+    }
+
+    bool code(const std::vector<short>& samples) {
+        if (opus) return opus->write(samples.data(), samples.size());
+        const sf_count_t wanted = static_cast<sf_count_t>(samples.size());
+        return sf_write_short(file, samples.data(), wanted) == wanted;
     }
 
     void endThread(bool stop) {
@@ -212,6 +376,7 @@ AudioFile::AudioFile() = default;
 AudioFile::~AudioFile() { discard(); }
 
 bool AudioFile::canWrite(AudioFormat format) {
+    if (format == AudioFormat::Opus) return true;
     SF_INFO info{};
     info.samplerate = fileRate(format, 22050);
     info.channels = 1;
@@ -292,9 +457,18 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
     info.channels = 1;
     info.format = sndfileFormat(format);
     encoder_->io.fd = fd_;
-    encoder_->file = sf_open_virtual(&fileIo, SFM_WRITE, &info, &encoder_->io);
-    if (!encoder_->file)
-        return fail(joined({"libsndfile beginnt kein ", nameOf(format), " (", sf_strerror(nullptr), ")."}));
+    if (format == AudioFormat::Opus) {
+        encoder_->opus = std::make_unique<OpusWriter>(encoder_->io);
+        if (!encoder_->opus->start(sampleRate)) {
+            if (encoder_->io.error != 0) return failWith(encoder_->io.error);
+            return fail(joined({"Opus beginnt nicht (", encoder_->opus->problem(), ")."}));
+        }
+    } else {
+        encoder_->file = sf_open_virtual(&fileIo, SFM_WRITE, &info, &encoder_->io);
+        if (!encoder_->file)
+            return fail(joined(
+                {"libsndfile beginnt kein ", nameOf(format), " (", sf_strerror(nullptr), ")."}));
+    }
     if (info.samplerate != sampleRate) {
         soxr_error_t error = nullptr;
         const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
@@ -302,7 +476,8 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
         encoder_->resampler =
             soxr_create(sampleRate, info.samplerate, 1, &error, &io, &quality, nullptr);
         if (!encoder_->resampler || error)
-            return fail(joined({"libsoxr wandelt die Abtastrate nicht um (", error ? error : "?", ")."}));
+            return fail(
+                joined({"libsoxr wandelt die Abtastrate nicht um (", error ? error : "?", ")."}));
         encoder_->resampled.resize(
             static_cast<std::size_t>(kResampleBlock * info.samplerate / sampleRate) + 64);
     }
@@ -314,6 +489,7 @@ bool AudioFile::open(const fs::path& target, AudioFormat format, int sampleRate)
 bool AudioFile::coderFailed() {
     Encoder& encoder = *encoder_;
     if (encoder.error != 0) return failWith(encoder.error);
+    if (encoder.opus) return fail(joined({encoder.message, "."}));
     return fail(joined({"libsndfile meldet beim Schreiben von ", nameOf(encoder.format), ": ",
                         encoder.message, "."}));
 }
@@ -384,8 +560,16 @@ bool AudioFile::finish() {
     if (!encoder_->batch.empty() && !handOver()) return false;
     encoder_->endThread(false);
     if (encoder_->failed) return coderFailed();
+    if (encoder_->opus) {
+        const bool ended = encoder_->opus->finish();
+        if (encoder_->io.error != 0) return failWith(encoder_->io.error);
+        if (!ended) {
+            encoder_->message = encoder_->opus->problem();
+            return coderFailed();
+        }
+    }
     SNDFILE* file = std::exchange(encoder_->file, nullptr);
-    const int status = sf_close(file);
+    const int status = file ? sf_close(file) : 0;
     if (encoder_->io.error != 0) return failWith(encoder_->io.error);
     if (status != 0) {
         return fail(joined({"libsndfile schlie\xDFt ", nameOf(encoder_->format), " nicht ab (",

@@ -1,7 +1,7 @@
 #pragma once
 // Speech into an audio file: 16-bit mono samples encoded by libsndfile as WAV,
-// FLAC, Ogg Vorbis, MP3 or Opus. Opus takes only a few rates, so its samples
-// are resampled to 48000 Hz by libsoxr first.
+// FLAC, Ogg Vorbis or MP3, or by libopus as Ogg Opus. Opus takes only a few
+// rates, so its samples are resampled to 24000 Hz by libsoxr first.
 //
 // The samples go into a temporary file next to the target, created
 // exclusively and locked as platform/os/AtomicFile's temporaries are (same

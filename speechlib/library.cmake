@@ -3,9 +3,11 @@
 # or into a WAV file. It exports the four entry points and nothing else.
 find_package(Threads REQUIRED)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
-# Speech into audio files: libsndfile encodes, libsoxr resamples for Opus.
+# Speech into audio files: libsndfile encodes, but Opus goes straight to libopus
+# and libogg (for its complexity), resampled by libsoxr.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile>=1.1)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus ogg)
 
 # espeak-ng, linked statically with its calls into pcaudiolib renamed, so that
 # they reach EspeakNoDevice.cpp: espeak-ng 1.51 connects to the sound server
@@ -60,7 +62,7 @@ target_include_directories(vk_speechlib_core PUBLIC ${PROJECT_SOURCE_DIR}
 target_link_libraries(vk_speechlib_core
     PUBLIC Threads::Threads vk_speech_api
     PRIVATE vk_german_normalizer vk_platform_text vk_platform_os
-        PkgConfig::SNDFILE PkgConfig::SOXR
+        PkgConfig::SNDFILE PkgConfig::SOXR PkgConfig::OPUS
         ${_espeak_quiet} vk_espeak_nodevice ${SONIC_LIBRARY} m PkgConfig::PULSE_SIMPLE ${PCAUDIO_LIBRARY})
 set_target_properties(vk_speechlib_core PROPERTIES
     CXX_VISIBILITY_PRESET hidden

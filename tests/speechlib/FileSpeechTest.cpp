@@ -84,7 +84,7 @@ const FormatCase kFormats[] = {
     {AudioFormat::Wav, "out.wav", SF_FORMAT_WAV, 0},
     {AudioFormat::Flac, "out.flac", SF_FORMAT_FLAC, 0},
     {AudioFormat::OggVorbis, "out.ogg", SF_FORMAT_OGG, 0},
-    {AudioFormat::Opus, "out.opus", SF_FORMAT_OGG, 48000},
+    {AudioFormat::Opus, "out.opus", SF_FORMAT_OGG, 24000},
     {AudioFormat::Mp3, "out.mp3", SF_FORMAT_MPEG, 0},
 };
 

@@ -95,7 +95,7 @@ TEST_F(LibSpeechFile, EveryFormatIsWrittenWhole) {
     const Case cases[] = {{SPEECH_FILE_WAV, "out.wav", 22050},
                           {SPEECH_FILE_FLAC, "out.flac", 22050},
                           {SPEECH_FILE_OGG_VORBIS, "out.ogg", 22050},
-                          {SPEECH_FILE_OPUS, "out.opus", 48000},
+                          {SPEECH_FILE_OPUS, "out.opus", 24000},
                           {SPEECH_FILE_MP3, "out.mp3", 22050}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
