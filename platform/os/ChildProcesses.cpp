@@ -141,8 +141,8 @@ unsigned ProcessorCount() {
 
 std::filesystem::path MakePrivateFolder(const std::string& prefix) {
     std::error_code error;
-    std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) base = "/tmp";
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) return {};
     std::string pattern = (base / (prefix + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) return {};
     return pattern;

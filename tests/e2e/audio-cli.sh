@@ -89,7 +89,7 @@ EOF
 [ ! -e "$work/out/zwei.ogg" ] && [ ! -e "$work/out/x.wav" ] || fail "a usage error wrote a file"
 
 # A long text stopped by SIGTERM or SIGINT: exit 128 + the signal, no file
-# nor a part of one.
+# nor a piece of one.
 /usr/bin/python3 -c '
 import sys
 open(sys.argv[1], "w").write("Wir lesen heute einen langen Text, der nicht so bald zu Ende ist. " * 600)' lang.txt
