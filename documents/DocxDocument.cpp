@@ -158,8 +158,10 @@ class BodyReader {
 
 }  // namespace
 
-DocxBody DocxBodyText(std::string_view documentXml, std::string& error) {
+DocxBody DocxBodyText(std::string_view documentXml, std::string& error,
+                      const std::atomic<bool>* cancel) {
     XmlStream xml(documentXml, XmlDtd::Refuse);
+    xml.SetCancel(cancel);
     DocxBody body;
     TextLines out;
     while (xml.Next()) {
@@ -242,7 +244,8 @@ DocumentText ReadDocx(ZipArchive& archive, const std::atomic<bool>* cancel,
         case ZipRead::Failed: return DocumentFailed(error);
     }
     if (Cancelled(cancel)) return DocumentCancelled();
-    DocxBody body = DocxBodyText(document, error);
+    DocxBody body = DocxBodyText(document, error, cancel);
+    if (Cancelled(cancel)) return DocumentCancelled();
     if (!error.empty()) return DocumentFailed(error);
     if (progress) progress(80);
     TextLines notes;

@@ -28,7 +28,8 @@ struct DocxBody {
     std::vector<std::string> footnotes;
     std::vector<std::string> endnotes;
 };
-DocxBody DocxBodyText(std::string_view documentXml, std::string& error);
+DocxBody DocxBodyText(std::string_view documentXml, std::string& error,
+                      const std::atomic<bool>* cancel = nullptr);
 
 // The notes of a footnotes.xml or endnotes.xml by their ids, without the
 // separators.

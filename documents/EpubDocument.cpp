@@ -23,11 +23,15 @@ constexpr auto kOpsNs = u"http://www.idpf.org/2007/ops";
 constexpr auto kEncryptionNs = u"http://www.w3.org/2001/04/xmlenc#";
 
 bool HasToken(QStringView list, QStringView token) {
+    if (list.isEmpty()) return false;
     for (const QStringView part : list.split(u' ', Qt::SkipEmptyParts)) {
         if (part == token) return true;
     }
     return false;
 }
+
+// The pages that list the book's contents, its pictures or its tables.
+bool IsContentsPage(QStringView type) { return type == u"toc" || type == u"loi" || type == u"lot"; }
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -172,7 +176,7 @@ std::string EpubPackagePath(std::string_view containerXml, std::string& error) {
 }
 
 std::vector<std::string> EpubReadingOrder(std::string_view packageXml, std::string_view packagePath,
-                                          std::string& error) {
+                                          std::string& error, std::string* navPath) {
     struct Item {
         std::string path;
         bool readable = false;
@@ -188,9 +192,11 @@ std::vector<std::string> EpubReadingOrder(std::string_view packageXml, std::stri
         if (xml.Name() == u"item") {
             const QStringView type = xml.Attribute(u"media-type");
             Item item{EpubResolve(packagePath, Utf8(xml.Attribute(u"href"))), false};
+            const bool nav = HasToken(xml.Attribute(u"properties"), u"nav");
             item.readable = (type == u"application/xhtml+xml" || type == u"text/html" ||
                              type == u"text/x-oeb1-document") &&
-                            !HasToken(xml.Attribute(u"properties"), u"nav");
+                            !nav;
+            if (nav && navPath && navPath->empty()) *navPath = item.path;
             manifest[xml.Attribute(u"id").toString()] = item;
         } else if (xml.Name() == u"spine") {
             sawSpine = true;
@@ -198,7 +204,7 @@ std::vector<std::string> EpubReadingOrder(std::string_view packageXml, std::stri
         } else if (xml.Name() == u"itemref") {
             spine.emplace_back(xml.Attribute(u"idref").toString(),
                                xml.Attribute(u"linear") != u"no");
-        } else if (xml.Name() == u"reference" && xml.Attribute(u"type") == u"toc") {
+        } else if (xml.Name() == u"reference" && IsContentsPage(xml.Attribute(u"type"))) {
             tocPages.insert(EpubResolve(packagePath, Utf8(xml.Attribute(u"href"))));
         }
     }
@@ -226,8 +232,32 @@ std::vector<std::string> EpubReadingOrder(std::string_view packageXml, std::stri
     return order;
 }
 
-std::string EpubChapterText(std::string_view xhtml, std::string& error) {
+std::vector<std::string> EpubNavContentsPages(std::string_view navXhtml, std::string_view navPath) {
+    XmlStream xml(navXhtml, XmlDtd::AllowPlain, true);
+    std::vector<std::string> pages;
+    int landmarks = 0;  // the depth of the landmarks' nav, 0 outside it
+    while (xml.Next()) {
+        if (xml.IsEnd() && xml.Depth() == landmarks) landmarks = 0;
+        if (!xml.IsStart()) continue;
+        const QStringView types = xml.Attribute(kOpsNs, u"type");
+        if (xml.Name() == u"nav" && HasToken(types, u"landmarks")) {
+            landmarks = xml.Depth();
+        } else if (landmarks && xml.Name() == u"a") {
+            for (const QStringView type : types.split(u' ', Qt::SkipEmptyParts)) {
+                if (IsContentsPage(type)) {
+                    pages.push_back(EpubResolve(navPath, Utf8(xml.Attribute(u"href"))));
+                    break;
+                }
+            }
+        }
+    }
+    return pages;
+}
+
+std::string EpubChapterText(std::string_view xhtml, std::string& error,
+                            const std::atomic<bool>* cancel) {
     XmlStream xml(xhtml, XmlDtd::AllowPlain, true);
+    xml.SetCancel(cancel);
     TextLines body;
     TextLines notes;
     TextLines* out = &body;
@@ -274,7 +304,12 @@ std::string EpubChapterText(std::string_view xhtml, std::string& error) {
             }
             continue;
         }
-        const QString name = xml.Name().toString().toLower();
+        QStringView name = xml.Name();
+        QString lowered;  // HTML's names in capitals, rare enough to cost a copy
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.isUpper(); })) {
+            lowered = name.toString().toLower();
+            name = lowered;
+        }
         const QStringView types = xml.Attribute(kOpsNs, u"type");
         const QStringView role = xml.Attribute(u"role");
         if (name == u"math") {
@@ -349,8 +384,15 @@ DocumentText ReadEpub(ZipArchive& archive, const std::atomic<bool>* cancel,
         case ZipRead::Missing: return DocumentFailed(kNoPackage);
         case ZipRead::Failed: return DocumentFailed(error);
     }
-    const std::vector<std::string> order = EpubReadingOrder(package, packagePath, error);
+    std::string navPath;
+    std::vector<std::string> order = EpubReadingOrder(package, packagePath, error, &navPath);
     if (!error.empty()) return DocumentFailed(error);
+    // EPUB 3 names its contents pages in the navigation document's landmarks.
+    std::string nav;
+    if (!navPath.empty() && archive.Read(navPath, nav, error) == ZipRead::Ok) {
+        for (const std::string& page : EpubNavContentsPages(nav, navPath)) std::erase(order, page);
+    }
+    error.clear();
 
     // Documents encrypted by a copy protection are no XML to us.
     std::string encryption;
@@ -374,7 +416,8 @@ DocumentText ReadEpub(ZipArchive& archive, const std::atomic<bool>* cancel,
             case ZipRead::Missing: continue;  // the rest of the book still reads
             case ZipRead::Failed: return DocumentFailed(error);
         }
-        std::string chapterText = EpubChapterText(chapter, error);
+        std::string chapterText = EpubChapterText(chapter, error, cancel);
+        if (Cancelled(cancel)) return DocumentCancelled();
         if (error == kXmlDamaged) {
             // Some books carry HTML that is no well-formed XML (an open <br>,
             // a bare &): the HTML parser reads what it can of it.

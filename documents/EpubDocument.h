@@ -25,14 +25,21 @@ DocumentText ReadEpub(ZipArchive& archive, const std::atomic<bool>* cancel,
 std::string EpubPackagePath(std::string_view containerXml, std::string& error);
 
 // The archive paths of the documents to read, in reading order, from the
-// package at `packagePath`.
+// package at `packagePath`: no navigation document, NCX or page the guide
+// names as a list of contents, pictures or tables. `navPath`, when given,
+// is set to the navigation document's path.
 std::vector<std::string> EpubReadingOrder(std::string_view packageXml, std::string_view packagePath,
-                                          std::string& error);
+                                          std::string& error, std::string* navPath = nullptr);
+
+// The pages of contents that an EPUB 3 navigation document (at `navPath`)
+// names in its landmarks.
+std::vector<std::string> EpubNavContentsPages(std::string_view navXhtml, std::string_view navPath);
 
 // The text of one XHTML document: blocks, headings, list items and table rows
 // on lines of their own, images' alternative texts, no scripts or styles, no
 // footnote markers; its footnotes after its own text.
-std::string EpubChapterText(std::string_view xhtml, std::string& error);
+std::string EpubChapterText(std::string_view xhtml, std::string& error,
+                            const std::atomic<bool>* cancel = nullptr);
 
 // `href` (a URL relative to the document at `base`, percent-encoded) as a
 // path inside the archive, without its fragment; empty when it leads out of

@@ -58,8 +58,10 @@ std::string ElementText(XmlStream& xml) {
 
 }  // namespace
 
-std::string OdtContentText(std::string_view contentXml, std::string& error) {
+std::string OdtContentText(std::string_view contentXml, std::string& error,
+                           const std::atomic<bool>* cancel) {
     XmlStream xml(contentXml, XmlDtd::Refuse);
+    xml.SetCancel(cancel);
     TextLines body;
     TextLines footnotes;
     TextLines endnotes;
@@ -178,7 +180,8 @@ DocumentText ReadOdt(ZipArchive& archive, const std::atomic<bool>* cancel,
         case ZipRead::Failed: return DocumentFailed(error);
     }
     if (Cancelled(cancel)) return DocumentCancelled();
-    std::string text = OdtContentText(content, error);
+    std::string text = OdtContentText(content, error, cancel);
+    if (Cancelled(cancel)) return DocumentCancelled();
     if (!error.empty()) return DocumentFailed(error);
     if (progress) progress(100);
     return DocumentFinished(text);

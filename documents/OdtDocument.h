@@ -20,6 +20,7 @@ DocumentText ReadOdt(ZipArchive& archive, const std::atomic<bool>* cancel,
 
 // The text of a content.xml (tests, fuzzing); `error` (German, UTF-8) set
 // when it fails.
-std::string OdtContentText(std::string_view contentXml, std::string& error);
+std::string OdtContentText(std::string_view contentXml, std::string& error,
+                           const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace vk::documents

@@ -10,6 +10,7 @@ const char* const kXmlDamaged = "Das Dokument ist besch\u00e4digt (fehlerhaftes 
 const char* const kXmlEntities =
     "Das Dokument enth\u00e4lt eine DTD mit Deklarationen, die Vokarion nicht liest";
 const char* const kXmlTooDeep = "Das Dokument ist zu tief verschachtelt";
+const char* const kXmlCancelled = "Abgebrochen";
 
 namespace {
 
@@ -94,6 +95,11 @@ XmlStream::~XmlStream() = default;
 bool XmlStream::Next() {
     if (Failed()) return false;
     while (!reader_.atEnd()) {
+        // A large part is given up soon after a cancel, not at its end.
+        if (cancel_ && (++tokens_ & 0xFFF) == 0 && cancel_->load(std::memory_order_relaxed)) {
+            error_ = kXmlCancelled;
+            return false;
+        }
         if (endPending_) {
             --depth_;
             endPending_ = false;
@@ -127,7 +133,10 @@ bool XmlStream::Next() {
 }
 
 QStringView XmlStream::Attribute(QStringView ns, QStringView name) const {
-    return reader_.attributes().value(ns.toString(), name.toString());
+    for (const QXmlStreamAttribute& attribute : reader_.attributes()) {
+        if (attribute.name() == name && attribute.namespaceUri() == ns) return attribute.value();
+    }
+    return {};
 }
 
 QStringView XmlStream::Attribute(QStringView name) const {

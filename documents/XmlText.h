@@ -6,6 +6,8 @@
 // UTF-8 text.
 #include <QStringView>
 #include <QXmlStreamReader>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +51,9 @@ class XmlStream {
     // Open elements around the current token (a start counts itself).
     int Depth() const { return depth_; }
 
+    // Once `cancel` is set, Next() soon fails with kXmlCancelled.
+    void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+
     bool Failed() const { return !error_.empty(); }
     const std::string& Error() const { return error_; }
 
@@ -59,6 +64,8 @@ class XmlStream {
     XmlDtd dtd_;
     QXmlStreamReader::TokenType token_ = QXmlStreamReader::NoToken;
     int depth_ = 0;
+    const std::atomic<bool>* cancel_ = nullptr;
+    std::uint32_t tokens_ = 0;
     bool endPending_ = false;  // the last token was an end: one less open after it
     std::string error_;
 };
@@ -117,5 +124,6 @@ class TextLines {
 extern const char* const kXmlDamaged;
 extern const char* const kXmlEntities;
 extern const char* const kXmlTooDeep;
+extern const char* const kXmlCancelled;
 
 }  // namespace vk::documents

@@ -2,6 +2,7 @@
 // expansion, depth), and each format's way from its XML to lines of text.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "documents/DocxDocument.h"
@@ -74,6 +75,21 @@ TEST(XmlStream, Guards) {
             EXPECT_EQ(text, c.text) << c.name;
         }
     }
+}
+
+TEST(XmlStream, GivesUpSoonAfterACancel) {
+    std::string xml = "<r>";
+    for (int i = 0; i < 100000; ++i) xml += "<p>x</p>";
+    xml += "</r>";
+    std::atomic<bool> cancel{false};
+    XmlStream stream(xml, XmlDtd::Refuse);
+    stream.SetCancel(&cancel);
+    int tokens = 0;
+    while (stream.Next()) {
+        if (++tokens == 10) cancel = true;
+    }
+    EXPECT_EQ(stream.Error(), kXmlCancelled);
+    EXPECT_LT(tokens, 10000);
 }
 
 TEST(TextLines, LinesCellsAndMarks) {
@@ -155,19 +171,23 @@ TEST(EpubPackage, ReadingOrder) {
   <item id="a" href="Text/a%20b.xhtml" media-type="application/xhtml+xml"/>
   <item id="n" href="Text/noten.xhtml" media-type="application/xhtml+xml"/>
   <item id="i" href="Text/inhalt.xhtml" media-type="application/xhtml+xml"/>
+  <item id="b" href="Text/bilder.xhtml" media-type="application/xhtml+xml"/>
   <item id="p" href="bild.png" media-type="image/png"/>
   <item id="x" href="../../aussen.xhtml" media-type="application/xhtml+xml"/>
 </manifest>
 <spine toc="ncx">
-  <itemref idref="nav"/><itemref idref="i"/><itemref idref="n" linear="no"/>
+  <itemref idref="nav"/><itemref idref="i"/><itemref idref="b"/><itemref idref="n" linear="no"/>
   <itemref idref="a"/><itemref idref="p"/><itemref idref="fehlt"/><itemref idref="c"/>
   <itemref idref="a"/><itemref idref="x"/>
 </spine>
-<guide><reference type="toc" href="Text/inhalt.xhtml#top"/></guide>
+<guide><reference type="toc" href="Text/inhalt.xhtml#top"/>
+  <reference type="loi" href="Text/bilder.xhtml"/><reference type="text" href="Text/c.xhtml"/></guide>
 </package>)";
     std::string error;
-    const std::vector<std::string> order = EpubReadingOrder(opf, "OPS/content.opf", error);
+    std::string nav;
+    const std::vector<std::string> order = EpubReadingOrder(opf, "OPS/content.opf", error, &nav);
     EXPECT_EQ(error, "");
+    EXPECT_EQ(nav, "OPS/nav.xhtml");
     EXPECT_EQ(order, (std::vector<std::string>{"OPS/Text/a b.xhtml", "OPS/Text/c.xhtml",
                                                "OPS/Text/noten.xhtml"}));
 

@@ -48,12 +48,18 @@ def xhtml(title, body, doctype="<!DOCTYPE html>"):
 """
 
 
-# EPUB 3: a navigation document in the spine, the chapters listed in the
+# EPUB 3: a navigation document in the spine, a contents page it names, the chapters listed in the
 # manifest in the other order than the spine's, a footnote in the middle of
 # chapter one, a table, a picture with its alternative text.
 EPUB3_NAV = xhtml("Inhalt", """<nav epub:type="toc" id="toc"><h1>Inhalt</h1>
 <ol><li><a href="kapitel1.xhtml">Erstes Kapitel</a></li>
-<li><a href="kapitel2.xhtml">Zweites Kapitel</a></li></ol></nav>""")
+<li><a href="kapitel2.xhtml">Zweites Kapitel</a></li></ol></nav>
+<nav epub:type="landmarks"><ol><li><a epub:type="toc" href="text/inhalt.xhtml">Inhalt</a></li>
+<li><a epub:type="bodymatter" href="text/kapitel%201.xhtml">Beginn</a></li></ol></nav>""")
+
+# A contents page of its own in the spine, named as such in the landmarks.
+EPUB3_CONTENTS = xhtml("Inhalt", """<h1>Inhaltsverzeichnis</h1>
+<p><a href="kapitel%201.xhtml">Erstes Kapitel</a></p>""")
 
 EPUB3_CHAPTER1 = xhtml("Erstes Kapitel", """<section epub:type="chapter">
 <h1>Erstes Kapitel</h1>
@@ -80,12 +86,14 @@ EPUB3_OPF = """<?xml version="1.0" encoding="UTF-8"?>
   </metadata>
   <manifest>
     <item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>
+    <item id="inhalt" href="text/inhalt.xhtml" media-type="application/xhtml+xml"/>
     <item id="k2" href="text/kapitel2.xhtml" media-type="application/xhtml+xml"/>
     <item id="k1" href="text/kapitel%201.xhtml" media-type="application/xhtml+xml"/>
     <item id="bild" href="text/bild.png" media-type="image/png"/>
   </manifest>
   <spine>
     <itemref idref="nav"/>
+    <itemref idref="inhalt"/>
     <itemref idref="k1"/>
     <itemref idref="k2"/>
   </spine>
@@ -98,6 +106,7 @@ def epub3():
         ("META-INF/container.xml", CONTAINER.format(opf="OEBPS/content.opf")),
         ("OEBPS/content.opf", EPUB3_OPF),
         ("OEBPS/nav.xhtml", EPUB3_NAV),
+        ("OEBPS/text/inhalt.xhtml", EPUB3_CONTENTS),
         ("OEBPS/text/kapitel2.xhtml", EPUB3_CHAPTER2),
         ("OEBPS/text/kapitel 1.xhtml", EPUB3_CHAPTER1),
         ("OEBPS/text/bild.png", b"\x89PNG\r\n\x1a\n"),

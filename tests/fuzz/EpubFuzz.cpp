@@ -19,6 +19,9 @@ void vk::fuzz::testOneInput(const std::uint8_t* data, std::size_t size) {
          vk::documents::EpubReadingOrder(bytes, "OEBPS/content.opf", error)) {
         check(!path.empty() && path.front() != '/' && path.find("..") != 0, "path out of place");
     }
+    for (const std::string& page : vk::documents::EpubNavContentsPages(bytes, "OEBPS/nav.xhtml")) {
+        check(page.find("..") != 0, "page out of place");
+    }
     error.clear();
     const std::string package = vk::documents::EpubPackagePath(bytes, error);
     check(package.empty() != error.empty(), "package path and error disagree");
