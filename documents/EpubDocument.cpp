@@ -397,13 +397,12 @@ DocumentText ReadEpub(ZipArchive& archive, const std::atomic<bool>* cancel,
     // Documents encrypted by a copy protection are no XML to us.
     std::string encryption;
     if (archive.Read("META-INF/encryption.xml", encryption, error) == ZipRead::Ok) {
+        const std::set<std::string> chapters(order.begin(), order.end());
         XmlStream xml(encryption, XmlDtd::Refuse);
         while (xml.Next()) {
             if (!xml.IsStart() || !xml.Is(kEncryptionNs, u"CipherReference")) continue;
             const std::string path = EpubResolve("", Utf8(xml.Attribute(u"URI")));
-            if (std::find(order.begin(), order.end(), path) != order.end()) {
-                return DocumentFailed(kProtected);
-            }
+            if (chapters.count(path)) return DocumentFailed(kProtected);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 namespace vk::documents {
 
@@ -18,6 +19,9 @@ const char* const kZipDamaged = "Das Dokument ist besch\u00e4digt";
 struct ZipArchive::Handle {
     zip_t* zip = nullptr;
     std::string bytes;  // the archive itself when opened from memory
+    // The entries by their names in small letters (ASCII), the first of
+    // each: a lookup in any case costs no pass over the archive.
+    std::unordered_map<std::string, zip_uint64_t> folded;
     ~Handle() {
         if (zip) zip_discard(zip);  // read-only: nothing to write back
     }
@@ -38,6 +42,14 @@ const char* OpenError(int code) {
         case ZIP_ER_MEMORY: return "Nicht genug Speicher f\u00fcr das Dokument";
         default: return kNoZipArchive;
     }
+}
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
 }
 
 }  // namespace
@@ -66,6 +78,10 @@ std::unique_ptr<ZipArchive> ZipArchive::Checked(std::unique_ptr<Handle> handle,
     if (static_cast<std::uint64_t>(entries) > limits.entries) {
         error = kZipTooManyEntries;
         return nullptr;
+    }
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(entries); ++i) {
+        const char* name = zip_get_name(handle->zip, i, ZIP_FL_ENC_GUESS);
+        if (name) handle->folded.emplace(Folded(name), i);
     }
     return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle), archiveSize, limits));
 }
@@ -126,12 +142,11 @@ std::string ZipArchive::NameAt(std::uint64_t index) const {
 std::int64_t ZipArchive::Locate(std::string_view name) const {
     const std::string wanted(name);
     if (wanted.empty() || wanted.find('\0') != std::string::npos) return -1;
-    zip_int64_t index = zip_name_locate(handle_->zip, wanted.c_str(), ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = zip_name_locate(handle_->zip, wanted.c_str(), ZIP_FL_ENC_GUESS);
+    if (index >= 0) return index;
     // Some books name their files in another case than their package does.
-    if (index < 0) {
-        index = zip_name_locate(handle_->zip, wanted.c_str(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE);
-    }
-    return index;
+    const auto found = handle_->folded.find(Folded(wanted));
+    return found == handle_->folded.end() ? -1 : static_cast<std::int64_t>(found->second);
 }
 
 bool ZipArchive::Has(std::string_view name) const { return Locate(name) >= 0; }
