@@ -29,10 +29,12 @@ struct ZipArchive::Handle {
 
 namespace {
 
-// Both the central directory and every local header are checked against each
-// other: an archive whose two tell different stories is damaged, and which
-// one tells the truth is not ours to guess.
-constexpr int kOpenFlags = ZIP_RDONLY | ZIP_CHECKCONS;
+// Without ZIP_CHECKCONS: its comparison of every local header with the
+// central directory refuses archives that other tools open (the Mac's
+// Archive Utility, some Office writers). What guards the reader is its own:
+// the declared sizes, the bytes counted as they inflate, and the checksum
+// libzip compares at the end of each entry.
+constexpr int kOpenFlags = ZIP_RDONLY;
 
 const char* OpenError(int code) {
     switch (code) {

@@ -141,6 +141,7 @@ TEST(ZipDocuments, RefusedWithTheReason) {
         // counting what inflates when the archive lies about it.
         {"bombe.docx", DocumentKind::Docx, bomb},
         {"bombe-verdeckt.docx", DocumentKind::Docx, bomb},
+        {"beschaedigt.odt", DocumentKind::Odt, "Das Dokument ist besch\u00e4digt"},
         {"lachen.odt", DocumentKind::Odt,
          "Das Dokument enth\u00e4lt eine DTD mit Deklarationen, die Vokarion nicht liest"},
         {"kopierschutz.epub", DocumentKind::Epub,

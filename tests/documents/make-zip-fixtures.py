@@ -390,6 +390,21 @@ def lying_sizes(data, name, size):
     return bytes(data)
 
 
+def damaged(data, name):
+    """The archive with one byte of `name`'s compressed data changed: its
+    checksum no longer holds, or it does not inflate at all."""
+    data = bytearray(data)
+    at = data.find(b"PK\x03\x04" + b"")
+    while at >= 0:
+        length, extra = struct.unpack_from("<HH", data, at + 26)
+        if data[at + 30:at + 30 + length] == name.encode():
+            size, = struct.unpack_from("<I", data, at + 18)
+            data[at + 30 + length + extra + size // 2] ^= 0x55
+            return bytes(data)
+        at = data.find(b"PK\x03\x04", at + 4)
+    raise ValueError(name)
+
+
 def write(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode())
@@ -409,6 +424,7 @@ def main():
     # A plain zip named .epub, without a mimetype entry: no EPUB.
     write(folder, "kein-epub.epub", archive([("notiz.txt", "Nur eine Notiz.\n")]))
     write(folder, "lachen.odt", odt(LAUGHS))
+    write(folder, "beschaedigt.odt", damaged(odt(), "content.xml"))
     bomb = docx(bomb_document(), None)
     write(folder, "bombe.docx", bomb)
     write(folder, "bombe-verdeckt.docx", lying_sizes(bomb, "word/document.xml", 1000))
