@@ -23,11 +23,12 @@ constexpr auto kMathNs = u"http://schemas.openxmlformats.org/officeDocument/2006
 constexpr auto kMathStrictNs = u"http://purl.oclc.org/ooxml/officeDocument/math";
 constexpr auto kCompatibilityNs = u"http://schemas.openxmlformats.org/markup-compatibility/2006";
 
-enum class Role { Inline, Paragraph, Row, Cell, Text, Field };
+enum class Role { Inline, Paragraph, Row, Cell, Run, Text, Field };
 
 struct Open {
     Role role = Role::Inline;
     bool tocField = false;  // a content control holding a table of contents
+    bool hidden = false;    // a run of hidden text (w:vanish)
 };
 
 bool IsWord(QStringView ns) { return ns == kWordNs || ns == kWordStrictNs; }
@@ -45,7 +46,9 @@ class BodyReader {
         while (xml_.Next()) {
             if (xml_.IsEnd() && xml_.Depth() == depth) return;
             if (xml_.IsText()) {
-                if (!open_.empty() && open_.back().role == Role::Text) out_.Add(xml_.Text());
+                if (!open_.empty() && open_.back().role == Role::Text && hidden_ == 0) {
+                    out_.Add(xml_.Text());
+                }
                 continue;
             }
             if (xml_.IsEnd()) {
@@ -65,6 +68,9 @@ class BodyReader {
             case Role::Paragraph: out_.EndLine(); break;
             case Role::Row: out_.EndRow(); break;
             case Role::Cell: out_.EndCell(); break;
+            case Role::Run:
+                if (element.hidden) --hidden_;
+                break;
             case Role::Text:
             case Role::Field:
             case Role::Inline: break;
@@ -76,6 +82,10 @@ class BodyReader {
         const QStringView name = xml_.Name();
         Open element;
         if (IsWord(ns)) {
+            if (name == u"rPr" && !open_.empty() && open_.back().role == Role::Run) {
+                ReadRunProperties();
+                return;
+            }
             // Properties hold no text (their w:tab are tab stops); deleted
             // and moved-away runs are gone from the document.
             if (name == u"pPr" || name == u"rPr" || name == u"sectPr" || name == u"tblPr" ||
@@ -90,6 +100,8 @@ class BodyReader {
                 // too, ends its line.
                 element.role = Role::Paragraph;
                 out_.EndLine();
+            } else if (name == u"r") {
+                element.role = Role::Run;
             } else if (name == u"t") {
                 element.role = Role::Text;
             } else if (name == u"tab") {
@@ -150,10 +162,25 @@ class BodyReader {
         open_.push_back(element);
     }
 
+    // A run's properties: whether its text is hidden.
+    void ReadRunProperties() {
+        const int depth = xml_.Depth();
+        while (xml_.Next()) {
+            if (xml_.IsEnd() && xml_.Depth() == depth) return;
+            if (!xml_.IsStart() || !IsWord(xml_.Namespace()) || xml_.Name() != u"vanish") continue;
+            const QStringView value = xml_.Attribute(xml_.Namespace(), u"val");
+            if (value != u"0" && value != u"false" && value != u"off" && !open_.back().hidden) {
+                open_.back().hidden = true;
+                ++hidden_;
+            }
+        }
+    }
+
     XmlStream& xml_;
     TextLines& out_;
     DocxBody* notes_;
     std::vector<Open> open_;
+    int hidden_ = 0;  // hidden runs open
 };
 
 }  // namespace

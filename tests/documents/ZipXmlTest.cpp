@@ -284,6 +284,10 @@ TEST(DocxBody, WhatIsRead) {
          "<w:p><w:r><w:t>Nord</w:t><w:noBreakHyphen/><w:t>S\u00fcd</w:t><w:softHyphen/>"
          "<w:t>en</w:t><w:br w:type=\"page\"/><w:t>neu</w:t><w:cr/><w:t>Zeile</w:t></w:r></w:p>",
          "Nord-S\u00fcden neu\nZeile\n"},
+        {"hidden text is not read",
+         "<w:p><w:r><w:t>Sicht</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t>Versteckt</w:t>"
+         "</w:r><w:r><w:rPr><w:vanish w:val=\"0\"/></w:rPr><w:t>bar</w:t></w:r></w:p>",
+         "Sichtbar\n"},
     };
     for (const auto& c : cases) {
         std::string error;
