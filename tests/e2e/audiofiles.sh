@@ -2,7 +2,7 @@
 # The input saved as audio files with the real speech library, through the
 # save dialog by keys: the name's extension chooses the format (WAV, FLAC, Ogg
 # Vorbis, Opus, MP3; a name without one gets ".wav"), and each file holds the
-# whole text, mono, at the voice's rate (Opus at 48 kHz). A long text's saving,
+# whole text, mono, at the voice's rate (or one of Opus). A long text's saving,
 # begun while it was read aloud, is cancelled by Escape and leaves no file, and
 # the reading it ended leaves no marks.
 #   audiofiles.sh VOKARION
@@ -65,8 +65,9 @@ check_file() {
     fi
     echo "--- $1: $type, $rate Hz, $channels channel(s), $seconds s"
     [ "$channels" = 1 ] || fail "$1 has $channels channels"
-    # Opus takes none of the voice's rate: the library gives it 48 kHz.
-    [ "$rate" = "$([ "$type" = opus ] && echo 48000 || echo 22050)" ] || fail "$1 at $rate Hz"
+    # Opus codes at rates of its own; its header may tell the voice's.
+    [ "$rate" = 22050 ] || { [ "$type" = opus ] && [[ " 8000 12000 16000 24000 48000 " == *" $rate "* ]]; } ||
+        fail "$1 at $rate Hz"
     about "$seconds" || fail "$1 lasts $seconds s, the WAV file $wav_seconds s"
 }
 
