@@ -6,6 +6,7 @@
 #include "speechlib/normalizer/AbbreviationForms.h"
 #include "speechlib/normalizer/Abbreviations.h"
 #include "speechlib/normalizer/Addresses.h"
+#include "speechlib/normalizer/Capitals.h"
 #include "speechlib/normalizer/Counts.h"
 #include "speechlib/normalizer/Dates.h"
 #include "speechlib/normalizer/Fractions.h"
@@ -17,6 +18,7 @@
 #include "speechlib/normalizer/Ordinals.h"
 #include "speechlib/normalizer/Quantities.h"
 #include "speechlib/normalizer/Ranges.h"
+#include "speechlib/normalizer/RomanNumerals.h"
 #include "speechlib/normalizer/Scan.h"
 #include "speechlib/normalizer/TelephoneNumbers.h"
 #include "speechlib/normalizer/Times.h"
@@ -106,6 +108,8 @@ constexpr auto kAtWord = std::to_array<Rule>({
     {FreeStart, tryOldPrefixAmount},                // DM 50
     {FreeStart, tryMonth},                          // März 2026, Okt.
     {FullStop, streetAt},                           // Hauptstr.
+    {FreeStart, tryRomanNumeral},                   // Ludwig XIV., Kapitel IV
+    {FreeStart, tryCapitals},                       // NICHT, UUID
 });
 
 // At a sign: "+", the byte that begins "§" and "½", and the first bytes of currency signs ("$",
@@ -117,9 +121,15 @@ constexpr auto kAtSign = std::to_array<Rule>({
     {FreeStart, tryFraction},             // ½, ¾
     {FreeStart, tryPlusNumber},           // +15 Grad, +300
     {FreeStart, tryInternationalNumber},  // +49 30 1234567
+    {FreeStart, tryCapitals},             // ÜBER, ÄRGER
 });
 
-bool isSignStart(char c) { return c == '+' || c == '\xC2' || mayBeginCurrencyBefore(c); }
+// "\xC3" only before a capital umlaut: the small ones are too common to try the rules at.
+bool isSignStart(Text s, std::size_t i) {
+    const char c = s[i];
+    if (c == '\xC3') return i + 1 < s.size() && (s[i + 1] & 0xE0) == 0x80;
+    return c == '+' || c == '\xC2' || mayBeginCurrencyBefore(c);
+}
 
 std::size_t tryPatterns(const auto& patterns, Text s, std::size_t i, std::string& words) {
     for (const Pattern pattern : patterns) {
@@ -222,7 +232,7 @@ std::string normalize(std::string_view s, std::vector<Replaced>* replaced) {
                 continue;
             }
             words.insert(0, "minus ");
-        } else if (isSignStart(c)) {
+        } else if (isSignStart(s, i)) {
             end = tryRules(kAtSign, wordCharBefore(s, i) ? AnyPlace : FreeStart, s, i, words);
             if (end == 0) {
                 ++i;
@@ -286,6 +296,7 @@ std::size_t normalizerCutPoint(std::string_view s, std::size_t from) {
     const std::size_t limit = std::min(s.size(), from + kCutWindow);
     for (std::size_t p = from + 1; p < limit; ++p) {
         if (isCutBlank(s[p]) || !isCutBlank(s[p - 1])) continue;
+        if (capitalsAhead(s, p)) continue;
         if (abbreviationFormAhead(s, p)) continue;
         std::size_t blanks = p;
         bool lineBreak = false;

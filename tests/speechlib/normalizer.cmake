@@ -23,6 +23,9 @@ target_link_libraries(german_normalizer_espeak_test PRIVATE vk_german_normalizer
 
 vokarion_test(normalizer_capitals_test ${CMAKE_CURRENT_LIST_DIR}/NormalizerCapitalsTest.cpp)
 target_link_libraries(normalizer_capitals_test PRIVATE vk_german_normalizer)
+vokarion_test(normalizer_capitals_espeak_test
+    ${CMAKE_CURRENT_LIST_DIR}/NormalizerCapitalsEspeakTest.cpp)
+target_link_libraries(normalizer_capitals_espeak_test PRIVATE vk_german_normalizer PkgConfig::ESPEAK)
 
 # Units and currencies, abbreviations that agree with their noun, scores, products and digits.
 vokarion_test(normalizer_units_test ${CMAKE_CURRENT_LIST_DIR}/NormalizerUnitsTest.cpp)
