@@ -10,7 +10,7 @@ out, and so are the words of two letters that are rather foreign words or short 
 ("de", "tu", "ca") than German words. Each word is stored in small letters, followed by '*' when the list has it only with a
 capital and '+' when with and without; sorted by bytes and front-coded in blocks of 16: a
 line starts with one character '0' + the number of bytes it shares with the line before
-(none at the start of a block).
+(none at the start of a block), never part of a character.
 """
 import sys
 
@@ -74,6 +74,8 @@ def main():
         if n % 16 != 0:
             while shared < min(len(b), len(previous), 40) and b[shared] == previous[shared]:
                 shared += 1
+            while shared > 0 and shared < len(b) and 0x80 <= b[shared] < 0xC0:
+                shared -= 1  # whole characters only: each line is valid UTF-8
         mark = {1: "", 2: "*", 3: "+", 4: "!"}[forms[k]]
         out.write(chr(ord("0") + shared) + b[shared:].decode("utf-8", "surrogateescape") + mark + "\n")
         previous = b
