@@ -2,11 +2,11 @@
 # Reading aloud with the real speech library through the test's null sink,
 # heard in real time: the word being heard is marked in the input field,
 # inside its sentence, as a screen reader reads the field's text attributes;
-# the mark moves on through the text. A stop (Escape, the menu, the button)
-# leaves the text cursor at the start of the word heard last and no marks;
-# Shift+F5 goes on from there, and from a cursor put inside a word by keys. A
-# text file whose speech was stopped comes back, opened again, with the cursor
-# there and its line told.
+# the mark moves on through the text, and holds still while paused. A stop
+# (Escape, the menu, the button) leaves the text cursor at the start of the
+# word heard last and no marks; Shift+F5 goes on from there, and from a cursor
+# put inside a word by keys. A text file whose speech was stopped comes back,
+# opened again, with the cursor there and its line told.
 #   reading.sh VOKARION X11-DROP SCREENSHOT
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
@@ -148,10 +148,22 @@ marks=$(text marks)
 check_word
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshot" || fail "no screenshot"
-# Stopped by the stop button, clicked; then back into the field.
+# Paused, the mark holds still; the stop button, clicked, then leaves the
+# cursor at that very word. Then back into the field.
+xdotool key F6
+e2e_until status_matches '^\[[0-9:]{8}\] Sprachausgabe angehalten$' || fail "status reads '$(status_text)'"
+held=
+for _ in $(seq 20); do
+    sleep 0.3
+    marks=$(text marks)
+    [ -n "$marks" ] && [ "$marks" = "$held" ] && break
+    held=$marks
+done
+[ -n "$held" ] && [ "$marks" = "$held" ] || fail "paused, the mark moved from '$held' to '$marks'"
 read -r bx by <<<"$(atspi centerof "push button" "Sprache stoppen")"
 xdotool mousemove "$bx" "$by" click 1
 check_stopped "$word_start"
+[ "$caret" = "${held%% *}" ] || fail "stopped at the word $held, the cursor is at $caret"
 xdotool mousemove $((X + WIDTH - 40)) $((Y + 60)) click 1
 
 # --- A text file (its lines joined in the field), stopped further on,
