@@ -70,7 +70,7 @@ check_word() {
     word=$(field_text "$ws" "$we")
     around=$(field_text $((ws > 0 ? ws - 1 : 0)) $((we + 1)))
     g -qxE '[[:alpha:]]+' <<<"$word" || fail "marked '$word' ($marks) is no word"
-    g -qE "(^|[^[:alpha:]])$word([^[:alpha:]]|$)" <<<"$around" || fail "marked '$word' is part of '$around'"
+    g -qE "(^|[^[:alpha:]])$word([^[:alpha:]]|$)" <<<"$around" || fail "marked '$word' lies inside '$around'"
     [ "$ss" -le "$ws" ] && [ "$we" -le "$se" ] || fail "word $ws-$we outside its sentence $ss-$se"
     g -qF "$word" "$HOME/Spaziergang.txt" || fail "'$word' is not in the file"
 }
