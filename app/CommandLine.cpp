@@ -163,8 +163,8 @@ std::string HelpText() {
         "\n"
         "L\xC3\xA4uft Vokarion schon, geht die Anfrage an das laufende Programm.\n"
         "\n"
-        "Exit-Status: 0 erledigt, 1 eine Eingabe schlug fehl, 2 falscher "
-        "Aufruf.\n");
+        "Exit-Status: 0 erledigt, 1 eine Eingabe schlug fehl, 2 falscher Aufruf;\n"
+        "--audio abgebrochen: 130 (Strg+C), 143 (SIGTERM).\n");
 }
 
 std::string VersionText() { return std::string(ids::kProductTitle) + "\n"; }

@@ -84,7 +84,7 @@ TEST(CommandLineTest, WhatIsNotUnderstoodIsAUsageError) {
         EXPECT_FALSE(line.error.empty());
     }
     EXPECT_NE(app::HelpText().find("Exit-Status: 0 erledigt, 1 eine Eingabe schlug fehl, 2 "
-                                   "falscher Aufruf."),
+                                   "falscher Aufruf;"),
               std::string::npos);
     EXPECT_EQ(app::VersionText(), "Vokarion 1.6\n");
 }
