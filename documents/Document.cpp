@@ -133,10 +133,13 @@ DocumentText DocumentFinished(std::string_view text) {
     bool space = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        // A no-break space (UTF-8) is heard as a space.
+        // A no-break space (UTF-8) is heard as a space, a soft hyphen not at all.
         if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
             c = ' ';
             ++i;
+        } else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xAD') {
+            ++i;
+            continue;
         }
         if (c == '\n') {
             if (out.size() > lineStart) {

@@ -59,7 +59,8 @@ std::size_t DocumentBound();
 DocumentText DocumentFailed(std::string reason);
 DocumentText DocumentCancelled();
 
-// A read that produced `text`: spaces within lines collapsed, lines trimmed,
+// A read that produced `text`: spaces within lines collapsed (a no-break
+// space is one, a soft hyphen is dropped), lines trimmed,
 // runs of empty lines dropped; "Das Dokument enth\u00e4lt keinen Text" when
 // nothing is left.
 DocumentText DocumentFinished(std::string_view text);

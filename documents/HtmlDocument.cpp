@@ -199,8 +199,10 @@ void Visit(Walk& walk, const xmlNode* node, int depth, bool preformatted) {
     }
 }
 
-constexpr int kOptions = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                         HTML_PARSE_NOIMPLIED | HTML_PARSE_COMPACT;
+// Implied html and body elements keep the page's structure as a browser's:
+// without them, a fragment's paragraphs would nest.
+constexpr int kOptions =
+    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_COMPACT;
 
 DocumentText TextOfDocument(htmlDocPtr document, const std::atomic<bool>* cancel) {
     if (document == nullptr) return DocumentFailed("Die HTML-Datei kann nicht gelesen werden");

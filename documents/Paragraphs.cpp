@@ -59,9 +59,10 @@ std::string JoinLines(std::string_view before, std::string_view after) {
         out.resize(out.size() - kSoftHyphen.size());
         return out += after;
     }
-    if (before.ends_with('-') && IsLetterAt(before, before.size() - 1)) {
+    // A hyphen after a letter or digit: the word goes on in the next line.
+    if (before.size() > 1 && before.ends_with('-') && !IsSpace(before[before.size() - 2])) {
         if (IsConjunction(after)) return out + ' ' + std::string(after);
-        if (StartsLowercase(after)) out.pop_back();
+        if (IsLetterAt(before, before.size() - 1) && StartsLowercase(after)) out.pop_back();
         return out += after;
     }
     out += ' ';
