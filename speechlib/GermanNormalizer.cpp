@@ -42,30 +42,30 @@ using namespace normalizer;
 
 // At a number that is not glued to a word or to the number before it.
 constexpr auto kAtNumber = std::to_array<Pattern>({
-    tryIsoDate,       // 2003-03-02
-    tryDate,          // 19.12.2026, am 19.12.
-    trySpacedDate,    // 3. 10. 1990
-    tryScore,         // 1:0, 3:25 gewonnen
-    tryTime,          // 14:30 Uhr, 10:00–12:00
-    tryDayOrdinal,    // 3. März, vom 3. bis 5. Mai
-    tryPhoneNumber,   // 030 1234567, Tel. 12 34 56
-    tryMonthYear,     // 03/2016
-    tryFraction,      // 1/2, 1 1/2
-    tryRange,         // 9-17 Uhr, S. 12–14
-    tryAmount,        // 5,50 €, 2 Mio. €
-    tryUnit,          // 200 km/h, 5 %
-    tryQuantity,      // 5 W, 3GHz, 5,50 DM, 10 Tsd.
-    tryTimes,         // 2x täglich, 24x36 cm
-    tryScaled,        // 2 Mio., 1 Million
+    tryIsoDate,          // 2003-03-02
+    tryDate,             // 19.12.2026, am 19.12.
+    trySpacedDate,       // 3. 10. 1990
+    tryScore,            // 1:0, 3:25 gewonnen
+    tryTime,             // 14:30 Uhr, 10:00–12:00
+    tryDayOrdinal,       // 3. März, vom 3. bis 5. Mai
+    tryPhoneNumber,      // 030 1234567, Tel. 12 34 56
+    tryMonthYear,        // 03/2016
+    tryFraction,         // 1/2, 1 1/2
+    tryRange,            // 9-17 Uhr, S. 12–14
+    tryAmount,           // 5,50 €, 2 Mio. €
+    tryUnit,             // 200 km/h, 5 %
+    tryQuantity,         // 5 W, 3GHz, 5,50 DM, 10 Tsd.
+    tryTimes,            // 2x täglich, 24x36 cm
+    tryScaled,           // 2 Mio., 1 Million
     tryLineNumber,       // 4. Über dieses Dokument, 1.2 Aufbau (at a line's start)
     tryYear,             // im Jahr 1980
     tryDecade,           // 1990er, die 80er
     tryYearInText,       // Er starb 1899.
     tryGenderedOrdinal,  // in der 3. Reihe, ein 3. Kind, vom 14. zum 15.
     tryCountOrdinal,     // im 20. Jahrhundert
-    tryOne,           // 1 Stunde
-    tryNumber,        // 12.500, 3,14
-    tryDigitNumber,   // 089, 3552664958674928
+    tryOne,              // 1 Stunde
+    tryNumber,           // 12.500, 3,14
+    tryDigitNumber,      // 089, 3552664958674928
 });
 
 // After a minus sign ("-3,5 Grad", "−5 €"): "minus" before what the number becomes.
@@ -173,19 +173,20 @@ bool numberFollowsWord(Text s, std::size_t p) {
     return wordEnd > p && next > wordEnd && next < s.size() && isDigit(s[next]);
 }
 
-// Four digits, blanks and a word that ends as an adjective, ending at `end`: "1500 neue"
-// looks at the word after it.
-bool adjectiveAfterYear(Text s, std::size_t end) {
+// The word that ends at `end` follows an ordinal in small letters ("3. bis"), or four digits and
+// ends as an adjective does ("1500 neue"): the patterns there look at the word after it.
+bool wordAfterNumber(Text s, std::size_t end) {
     std::size_t begin = end;
     while (begin > 0 && end - begin < kLongestBlankRun &&
            (isAsciiLetter(s[begin - 1]) || static_cast<unsigned char>(s[begin - 1]) >= 0x80))
         --begin;
+    const std::size_t blanks = skipBlanksBack(s, begin);
+    if (blanks == begin || blanks < 2) return false;
     const Text word = s.substr(begin, end - begin);
+    if (s[blanks - 1] == '.' && isDigit(s[blanks - 2])) return word[0] >= 'a' && word[0] <= 'z';
     if (!(word.ends_with('e') || word.ends_with("en") || word.ends_with("er") ||
           word.ends_with("es") || word.ends_with("em")))
         return false;
-    const std::size_t blanks = skipBlanksBack(s, begin);
-    if (blanks == begin || blanks < 4) return false;
     std::size_t digits = blanks;
     while (digits > 0 && isDigit(s[digits - 1])) --digits;
     return blanks - digits == 4;
@@ -312,7 +313,7 @@ std::size_t normalizerCutPoint(std::string_view s, std::size_t from) {
         if (isDigit(s[p]) || numberFollowsWord(s, p)) continue;
         if (last == ',' || last == ';' || last == '!' || last == '?' || last == ')' || last == '"')
             return p;
-        if (letterBefore(s, blanks) && letterAt(s, p) && !adjectiveAfterYear(s, blanks)) return p;
+        if (letterBefore(s, blanks) && letterAt(s, p) && !wordAfterNumber(s, blanks)) return p;
     }
     return s.size();
 }

@@ -28,17 +28,19 @@ std::optional<Gender> genderAt(Text s, std::size_t i) {
     return nounGender(s.substr(begin, last - begin));
 }
 
-// The ending after an article of `kind` before a noun of `gender`; empty when the word before
-// is none of these.
-Text endingFor(Text s, std::size_t i, const Word& before, std::optional<Gender> gender) {
+// The ending after the word before, for the noun at `noun` (none: s.size()); empty when the
+// word before is no article. The noun's gender is looked up only where it matters.
+Text endingFor(Text s, std::size_t i, const Word& before, std::size_t noun) {
     const Text word = before.view();
     if (oneOf(word, kWithNeuterArticle)) return "e";
     if (oneOf(word, kLikeEin)) {
+        const std::optional<Gender> gender = genderAt(s, noun);
         if (!gender || *gender == Gender::Masculine) return "er";
         return *gender == Gender::Neuter ? "es" : "e";
     }
     if (oneOf(word, kLikeDer)) {
-        if (gender) return *gender == Gender::Masculine ? "e" : "en";
+        if (const std::optional<Gender> gender = genderAt(s, noun))
+            return *gender == Gender::Masculine ? "e" : "en";
         const std::size_t article = skipBlanksBack(s, i) - word.size();
         return oneOf(wordBefore(s, article).view(), kBeforeDativeDer) ? "en" : "e";
     }
@@ -87,14 +89,13 @@ std::size_t tryGenderedOrdinal(Text s, std::size_t i, std::string& out) {
     const std::size_t words = listStart(s, i);
     const Word before = wordBefore(s, words);
     if (next > afterStop && upperAt(s, next)) {
-        const std::optional<Gender> gender = genderAt(s, next);
-        Text ending = endingFor(s, words, before, gender);
+        Text ending = endingFor(s, words, before, next);
         if (ending.empty()) {
             // No article: the strong ending, where tryCountOrdinal takes it as an ordinal.
-            if (!gender || *gender == Gender::Masculine) return 0;
             std::string ordinal;
-            const std::size_t counted = tryCountOrdinal(s, i, ordinal);
-            if (counted == 0) return 0;
+            if (tryCountOrdinal(s, i, ordinal) == 0) return 0;
+            const std::optional<Gender> gender = genderAt(s, next);
+            if (!gender || *gender == Gender::Masculine) return 0;
             ending = *gender == Gender::Neuter ? "es" : "e";
         }
         appendOrdinal(out, n, ending);
@@ -102,7 +103,7 @@ std::size_t tryGenderedOrdinal(Text s, std::size_t i, std::string& out) {
     }
     // "vom 14. zum 15.", "der 12.": after an article an ordinal needs no noun.
     if (before.size == 0 || !noNounAfter(s, next, afterStop)) return 0;
-    const Text ending = endingFor(s, words, before, std::nullopt);
+    const Text ending = endingFor(s, words, before, s.size());
     if (ending.empty()) return 0;
     appendOrdinal(out, n, ending);
     if (endsSentence(s, afterStop, false)) out += '.';
