@@ -17,7 +17,8 @@ import sys
 VOWELS = set("aeiouyäöü")
 CODAS = set("""b d f g h k l m n p r s t x z ß ch ck ff ll mm nn ss tt ng nk nd nt ns nz lt ld
 lb lf lk lm ls lz rb rd rf rg rk rl rm rn rs rt rz st ft pf ps ts tz sch cht chs mt mp ht hl
-hm hn hr hs kt gt bt pt nf rch lch nst rst lst ngs nkt nft mpf rn rns""".split())
+hm hn hr hs kt gt bt pt nf rch lch nst rst lst ngs nkt nft mpf rn rns rp rr pp rks nks lks
+mps rps""".split())
 
 
 # Two letters: said as words only when German ones.
@@ -36,7 +37,7 @@ def sayable(word):
         if c in VOWELS:
             break
         coda = c + coda
-    return coda == "" or coda in CODAS
+    return len(coda) <= 1 or coda in CODAS
 
 
 def main():
