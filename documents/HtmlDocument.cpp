@@ -204,6 +204,10 @@ void Visit(Walk& walk, const xmlNode* node, int depth, bool preformatted) {
 constexpr int kOptions =
     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_COMPACT;
 
+// libxml2 tells of a page's encoding errors on stderr, even when asked to
+// keep its parse errors to itself; the page is read as far as it goes.
+void Quiet(void*, const char*, ...) {}
+
 DocumentText TextOfDocument(htmlDocPtr document, const std::atomic<bool>* cancel) {
     if (document == nullptr) return DocumentFailed("Die HTML-Datei kann nicht gelesen werden");
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> owned(document, xmlFreeDoc);
@@ -220,6 +224,7 @@ DocumentText ReadHtmlText(std::string_view html, const std::atomic<bool>* cancel
     if (html.size() > static_cast<std::size_t>(INT_MAX) || html.size() > DocumentBound()) {
         return DocumentFailed("Das Dokument ist zu gro\u00df");
     }
+    xmlSetGenericErrorFunc(nullptr, Quiet);  // the calling thread's own
     return TextOfDocument(
         htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, nullptr, kOptions),
         cancel);
