@@ -100,6 +100,8 @@ void PauseOrResume(Program& program) {
 
 void SaveAudio(Program& program) {
     speech::SaveAudioCommand(program.toolkit, program.speech, program.audioExport);
+    // The library ends what it spoke aloud to write the file.
+    if (program.audioExport.running()) speech::EndReading(program.toolkit, program.reading);
 }
 
 void TakePosted(Program& program, const toolkit::Event& event) {

@@ -187,6 +187,8 @@ void FollowOtherSpeech(toolkit::Toolkit& toolkit, SpeechLibrary& library, Readin
     if (reading.text != 0 && library.textsTaken() != reading.text) ForgetText(toolkit, reading);
 }
 
+void EndReading(toolkit::Toolkit& toolkit, Reading& reading) { ForgetText(toolkit, reading); }
+
 void ShowSpeechFeatures(toolkit::Toolkit& toolkit, SpeechLibrary& library) {
     const struct {
         int command;

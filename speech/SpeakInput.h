@@ -54,6 +54,10 @@ bool TakeSpeechEvent(toolkit::Toolkit& toolkit, Reading& reading, const toolkit:
 // longer sounds, and nothing is paused.
 void FollowOtherSpeech(toolkit::Toolkit& toolkit, SpeechLibrary& library, Reading& reading);
 
+// Speech into a file has ended what was spoken aloud: its marks go, and
+// nothing is left to pause or to keep the place of.
+void EndReading(toolkit::Toolkit& toolkit, Reading& reading);
+
 // Greys the speech menu's items whose entry points the library lacks, each
 // with the reason for a screen reader.
 void ShowSpeechFeatures(toolkit::Toolkit& toolkit, SpeechLibrary& library);

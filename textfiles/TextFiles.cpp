@@ -43,15 +43,10 @@ std::string ShownName(const std::filesystem::path& name) {
     return text::utf8ToWin1252BestFit(name.filename().string());
 }
 
-// What both ways of opening a text file do, once the file is named. A file
-// too large to be loaded, or one that runs the program out of memory, leaves
-// the input field's text as it was and says so.
-// The line (from 1) of a place in a text with CR LF line breaks.
-std::size_t LineOf(const std::string& text, std::size_t offset) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == '\n') ++line;
-    return line;
+// How far into the text a place is, in whole percent: a text file's lines are
+// joined into one, so a line number would tell nothing.
+std::size_t PercentOf(const std::string& text, std::size_t offset) {
+    return text.empty() ? 0 : static_cast<std::size_t>(offset * 100.0 / text.size());
 }
 
 // The loaded text into the input field, reported as "Datei geöffnet"; with
@@ -68,8 +63,8 @@ void ShowLoaded(toolkit::Toolkit& toolkit, const std::filesystem::path& name,
         status::ReportStatus(toolkit,
                              "Datei ge\xF6"
                              "ffnet, der Cursor steht an der zuletzt geh\xF6"
-                             "rten Stelle (Zeile " +
-                                 std::to_string(LineOf(text, *place)) + ")");
+                             "rten Stelle (bei " +
+                                 std::to_string(PercentOf(text, *place)) + " % des Textes)");
     else
         status::ReportStatus(toolkit,
                              "Datei ge\xF6"

@@ -178,25 +178,18 @@ marks_until marked_after "$from" || fail "nothing marked in the file: $(text mar
 xdotool key Escape
 check_stopped "$from"
 place=$caret
-# The line of the file that the place is in: each line is one blank and its text.
-line=$(/usr/bin/python3 -c '
-import sys
-place, at = int(sys.argv[2]), 0
-for number, line in enumerate(open(sys.argv[1], encoding="utf-8").read().split("\n"), 1):
-    at += 1 + len(line)
-    if place < at:
-        print(number)
-        break' "$HOME/Spaziergang.txt" "$place")
+# How far into the text the place is, as the status line tells it.
+length=$(/usr/bin/python3 -c 'import ast, sys; print(len(ast.literal_eval(sys.argv[1])))' "$(atspi input)")
+percent=$((place * 100 / length))
 xdotool key ctrl+End
 drop_file
-e2e_until status_starts "Datei geöffnet, der Cursor steht an der zuletzt gehörten Stelle (Zeile" ||
+e2e_until status_starts "Datei geöffnet, der Cursor steht an der zuletzt gehörten Stelle (bei" ||
     fail "reopened: status reads '$(status_text)'"
 [ "$(text caret)" = "$place" ] || fail "reopened with the cursor at $(text caret), not at $place"
-# The line told is the file's (the field holds it as one line).
-status_starts "Datei geöffnet, der Cursor steht an der zuletzt gehörten Stelle (Zeile $line)" ||
-    fail "place $place is in line $line of the file; status reads '$(status_text)'"
+status_starts "Datei geöffnet, der Cursor steht an der zuletzt gehörten Stelle (bei $percent % des Textes)" ||
+    fail "place $place of $length is at $percent %; status reads '$(status_text)'"
 
 xdotool key ctrl+q
 e2e_wait_exit
 [ "$app_status" = 0 ] || fail "exit status $app_status"
-echo "reading end to end: passed (marks from $first to $last, stopped at $stopped, file place $place in line $line)"
+echo "reading end to end: passed (marks from $first to $last, stopped at $stopped, file place $place at $percent %)"

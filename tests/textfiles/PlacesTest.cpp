@@ -124,7 +124,7 @@ TEST_F(ProgramPlacesTest, AFileOpenedAgainComesBackWhereItsSpeechStopped) {
     EXPECT_EQ(message(),
               "[09:05:03] Datei ge\xF6"
               "ffnet, der Cursor steht an der zuletzt geh\xF6"
-              "rten Stelle (Zeile 1)");
+              "rten Stelle (bei 71 % des Textes)");
 
     // From there to the end: the next opening starts at the beginning.
     dispatch({EventKind::Menu, 0, ids::kCmdSpeakFromCursor, {}});
