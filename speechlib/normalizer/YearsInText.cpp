@@ -33,6 +33,8 @@ bool adjectiveBeforeNoun(Text s, std::size_t next, std::size_t nextEnd) {
 bool countOrLabelBefore(Text s, std::size_t i) {
     const Word before = wordOrAbbreviationBefore(s, i);
     if (oneOf(before.view(), kBeforeCount) || oneOf(before.view(), kBeforeLabel)) return true;
+    // "S. 1234" but not "war's 1945".
+    if (before.view() == "s" && s[skipBlanksBack(s, i) - 1] == '.') return true;
     if (before.size < 2) return false;
     std::size_t end = skipBlanksBack(s, i);
     if (s[end - 1] == '.' || s[end - 1] == ':') --end;
@@ -66,6 +68,10 @@ std::size_t tryYearInText(Text s, std::size_t i, std::string& out) {
     const std::size_t next = skipBlanks(s, end);
     std::size_t ignored = 0;
     if (currencyAt(s, next, false, &ignored) || unitAt(s, next, &ignored)) return 0;
+    if (oneOf(wordBefore(s, i).view(), kBeforeYearAnyway)) {
+        appendYear(out, year);
+        return end;
+    }
     if (next > end && letterAt(s, next)) {
         const std::size_t nextEnd = letterWordEnd(s, next);
         if (upperAt(s, next) && !monthAt(s, next, &ignored)) return 0;  // "1500 Menschen"

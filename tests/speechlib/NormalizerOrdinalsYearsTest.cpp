@@ -41,6 +41,9 @@ TEST(NormalizerYearsInText, YearsWhereNothingNamesThem) {
          "(Tageb\xC3\xBC"
          "cher, neunzehnhundertdrei)"},
         {"als 1990 die Mauer fiel", "als neunzehnhundertneunzig die Mauer fiel"},
+        {"Copyright \xC2\xA9 1994 Andrew",
+         "Copyright \xC2\xA9 neunzehnhundertfieruntneunzig Andrew"},
+        {"war's 1945.", "war's neunzehnhundertf\xC3\xBCnfuntfierzig."},
         {"1990 wurde Deutschland Weltmeister",
          "neunzehnhundertneunzig wurde Deutschland Weltmeister"},
         {"die 1990er Jahre", "die neunzehnhundertneunziger Jahre"},
