@@ -111,6 +111,9 @@ void LoadDocument(toolkit::Toolkit& toolkit, documents::DocumentKind kind,
     }
 }
 
+// What both ways of opening a file do, once it is named. A file too large to
+// be loaded, or one that runs the program out of memory, leaves the input
+// field's text as it was and says so.
 void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& name,
                         bool createMissing, Places* places, DocumentLoad* load) {
     if (name.empty()) return;
