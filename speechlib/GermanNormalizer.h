@@ -12,8 +12,16 @@
 //   am 19.12., 3. März, 3. märz     -> "am neunzehnten Dezember", "dritter März"
 //   im 20. Jahrhundert, 3. Sieger   -> "im zwanzigsten Jahrhundert", "dritter Sieger" (with
 //                                      no article only where the number cannot end a sentence)
+//   in der 3. Reihe, ein 3. Kind,   -> "in der dritten Reihe", "ein drittes Kind", "vom
+//   vom 14. zum 15.                    vierzehnten zum fünfzehnten": the ending from the article
+//                                      and the noun's gender (normalizer/NounGenders.h)
+//   4. Über dieses Dokument, 1.2    -> at a line's start a heading's or an item's number:
+//                                      "vier. Über ...", "eins Punkt zwei"
 //   März 2026, im Jahr 1980, seit   -> a year in a year's place is read as a year
 //   1999, 1980 wurde
+//   Er starb 1899., die 1990er      -> 1100 to 1999 in running text is a year unless a noun,
+//                                      a unit or a word of counting tells a count: "1500
+//                                      Menschen", "rund 1500"; "neunzehnhundertneunziger"
 //   09:05, 14:30 Uhr, 14.30 Uhr     -> "neun Uhr fünf", "vierzehn Uhr dreißig"
 //   9-17 Uhr, 10:00–12:00, S. 12–14 -> "neun bis siebzehn Uhr", "Seite zwölf bis vierzehn"
 //   5,50 €, € 5,50, $5, CHF 12.50   -> "fünf Euro fünfzig", "fünf Dollar", "zwölf Franken ..."
