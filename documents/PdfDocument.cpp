@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "documents/Paragraphs.h"
@@ -23,6 +26,7 @@ struct Word {
 struct Line {
     std::vector<Word> words;
     double left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;  // the words, once they are all there
     double height() const { return bottom - top; }
 };
 
@@ -33,9 +37,36 @@ struct PageLines {
 
 void Quiet(const std::string&, void*) {}
 
+// poppler's own conversion goes through iconv for every word: several
+// times slower than the whole page's layout.
 std::string Utf8(const poppler::ustring& text) {
-    const poppler::byte_array bytes = text.to_utf8();
-    return std::string(bytes.begin(), bytes.end());
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -47,14 +78,13 @@ bool IsRaisedSmall(double top, double bottom, double lineTop, double lineBottom)
     return height > 0 && bottom - top < 0.8 * height && bottom < lineBottom - 0.15 * height;
 }
 
-Word WordOf(const poppler::text_box& box) {
+Word WordOf(const poppler::ustring& text, const poppler::text_box& box) {
     const poppler::rectf r = box.bbox();
-    return Word{Utf8(box.text()), r.left(), r.top(), r.right(), r.bottom()};
+    return Word{Utf8(text), r.left(), r.top(), r.right(), r.bottom()};
 }
 
 // Trailing digits of a word drawn smaller and higher than its first letter.
-void DropGluedMarker(const poppler::text_box& box, Word& word) {
-    const std::size_t glyphs = box.text().size();
+void DropGluedMarker(const poppler::text_box& box, std::size_t glyphs, Word& word) {
     if (glyphs < 2 || word.text.size() < 2 || !IsDigit(word.text.back())) return;
     const poppler::rectf first = box.char_bbox(0);
     std::size_t digits = 0;
@@ -70,14 +100,24 @@ void DropGluedMarker(const poppler::text_box& box, Word& word) {
     word.right = box.char_bbox(glyphs - digits - 1).right();
 }
 
+std::string TextOf(const Line& line) {
+    std::string text;
+    for (const Word& word : line.words) {
+        if (!text.empty()) text += ' ';
+        text += word.text;
+    }
+    return text;
+}
+
 PageLines LinesOf(const poppler::page& page) {
     PageLines out;
     out.height = page.page_rect().height();
     std::vector<poppler::text_box> boxes = page.text_list();
     for (const poppler::text_box& box : boxes) {
-        Word word = WordOf(box);
+        const poppler::ustring text = box.text();
+        Word word = WordOf(text, box);
         if (word.text.empty()) continue;
-        DropGluedMarker(box, word);
+        DropGluedMarker(box, text.size(), word);
         const double middle = (word.top + word.bottom) / 2;
         bool sameLine = !out.lines.empty();
         if (sameLine) {
@@ -86,7 +126,7 @@ PageLines LinesOf(const poppler::page& page) {
                 middle > line.top && middle < line.bottom && word.left >= line.words.back().left;
         }
         if (!sameLine) {
-            out.lines.push_back(Line{{}, word.left, word.top, word.right, word.bottom});
+            out.lines.push_back(Line{{}, word.left, word.top, word.right, word.bottom, {}});
         }
         Line& line = out.lines.back();
         line.words.push_back(std::move(word));
@@ -106,7 +146,10 @@ PageLines LinesOf(const poppler::page& page) {
                 bottom = std::max(bottom, word.bottom);
             }
         }
-        if (top >= bottom) continue;
+        if (top >= bottom) {
+            line.text = TextOf(line);
+            continue;
+        }
         std::erase_if(line.words, [&](const Word& word) {
             return line.words.size() > 1 &&
                    std::all_of(word.text.begin(), word.text.end(), IsDigit) &&
@@ -115,23 +158,15 @@ PageLines LinesOf(const poppler::page& page) {
         });
         line.top = top;
         line.bottom = bottom;
+        line.text = TextOf(line);
     }
     return out;
-}
-
-std::string TextOf(const Line& line) {
-    std::string text;
-    for (const Word& word : line.words) {
-        if (!text.empty()) text += ' ';
-        text += word.text;
-    }
-    return text;
 }
 
 // A running head or foot compared from page to page: page numbers differ.
 std::string RunningKey(const Line& line) {
     std::string key;
-    for (char c : TextOf(line)) {
+    for (char c : line.text) {
         if (IsDigit(c)) {
             if (key.empty() || key.back() != '#') key += '#';
         } else {
@@ -186,19 +221,73 @@ bool EndsSentence(const std::string& text) {
 // Whether `line` begins a new paragraph after `previous` on the same page.
 bool NewParagraph(const Line& previous, const Line& line, double widest) {
     const double height = std::max(previous.height(), line.height());
-    if (line.top < previous.top) return EndsSentence(TextOf(previous));  // a new column
+    if (line.top < previous.top) return EndsSentence(previous.text);  // a new column
     if (line.top - previous.bottom > 0.5 * height) return true;
     // A heading set larger or smaller than the text around it.
     if (line.height() > previous.height() * 1.2 || previous.height() > line.height() * 1.2) {
         return true;
     }
-    if (!EndsSentence(TextOf(previous))) return false;
+    if (!EndsSentence(previous.text)) return false;
     // A short last line, or the next one indented.
     return previous.right < previous.left + 0.75 * widest || line.left > previous.left + height;
 }
 
-DocumentText Read(poppler::document* document, const std::atomic<bool>* cancel,
-                  const DocumentProgress& progress) {
+// The pages' lines, read by several threads on long documents: each thread
+// has a document of its own (poppler's are not shared between threads) and
+// takes the next pages not yet taken.
+struct PageWork {
+    explicit PageWork(int pageCount)
+        : count(pageCount), chunk(1), pages(static_cast<std::size_t>(pageCount)) {}
+    const int count;
+    int chunk;
+    std::vector<PageLines> pages;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<std::size_t> bytes{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> tooLarge{false};
+    std::atomic<bool> outOfMemory{false};
+};
+
+void ReadPages(poppler::document& document, PageWork& work, const std::atomic<bool>* cancel,
+               const std::function<void()>& afterChunk) {
+    while (!work.stop) {
+        if (Cancelled(cancel)) {
+            work.stop = true;
+            return;
+        }
+        const int first = work.next.fetch_add(work.chunk);
+        if (first >= work.count) return;
+        const int end = std::min(first + work.chunk, work.count);
+        for (int i = first; i < end; ++i) {
+            std::unique_ptr<poppler::page> page(document.create_page(i));
+            if (!page) continue;
+            PageLines lines = LinesOf(*page);
+            std::size_t size = 0;
+            for (const Line& line : lines.lines) size += line.text.size() + 1;
+            if (work.bytes.fetch_add(size) + size > DocumentBound()) {
+                work.tooLarge = true;
+                work.stop = true;
+                return;
+            }
+            work.pages[static_cast<std::size_t>(i)] = std::move(lines);
+        }
+        work.done.fetch_add(end - first);
+        if (afterChunk) afterChunk();
+    }
+}
+
+using Reopen = std::function<poppler::document*()>;
+
+// Threads beside the caller's for a document of this many pages.
+unsigned HelpersFor(int pages) {
+    if (pages < 64) return 0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::min(cores > 1 ? cores - 1 : 0u, 3u);
+}
+
+DocumentText Read(poppler::document* document, const Reopen& reopen,
+                  const std::atomic<bool>* cancel, const DocumentProgress& progress) {
     if (document == nullptr) {
         return DocumentFailed("Die PDF-Datei ist besch\u00e4digt oder keine PDF-Datei");
     }
@@ -207,21 +296,39 @@ DocumentText Read(poppler::document* document, const std::atomic<bool>* cancel,
     const int count = document->pages();
     if (count <= 0)
         return DocumentFailed("Die PDF-Datei ist besch\u00e4digt oder hat keine Seiten");
-    std::vector<PageLines> pages;
-    pages.reserve(static_cast<std::size_t>(count));
-    std::size_t bytes = 0;
-    int reported = -1;
-    for (int i = 0; i < count; ++i) {
-        if (Cancelled(cancel)) return DocumentCancelled();
-        std::unique_ptr<poppler::page> page(document->create_page(i));
-        if (page) pages.push_back(LinesOf(*page));
-        for (const Line& line : pages.empty() ? std::vector<Line>{} : pages.back().lines) {
-            for (const Word& word : line.words) bytes += word.text.size() + 1;
-        }
-        if (bytes > DocumentBound()) return DocumentFailed("Das Dokument ist zu gro\u00df");
-        const int percent = (i + 1) * 100 / count;
-        if (progress && percent != reported) progress(reported = percent);
+
+    PageWork work(count);
+    const unsigned helpers = HelpersFor(count);
+    if (helpers > 0) work.chunk = 8;
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers; ++i) {
+        threads.emplace_back([&] {
+            try {
+                std::unique_ptr<poppler::document> own(reopen());
+                if (own && !own->is_locked()) ReadPages(*own, work, cancel, {});
+            } catch (...) {
+                work.outOfMemory = true;
+                work.stop = true;
+            }
+        });
     }
+    int reported = -1;
+    const auto report = [&] {
+        const int percent = work.done * 100 / count;
+        if (progress && percent != reported) progress(reported = percent);
+    };
+    try {
+        ReadPages(*document, work, cancel, report);
+    } catch (...) {
+        work.stop = true;
+        for (std::thread& thread : threads) thread.join();
+        throw;
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (Cancelled(cancel)) return DocumentCancelled();
+    if (work.outOfMemory) throw std::bad_alloc();
+    if (work.tooLarge) return DocumentFailed("Das Dokument ist zu gro\u00df");
+    std::vector<PageLines>& pages = work.pages;
     DropRunningLines(pages);
 
     Paragraphs text;
@@ -231,12 +338,11 @@ DocumentText Read(poppler::document* document, const std::atomic<bool>* cancel,
         for (const Line& line : page.lines) widest = std::max(widest, line.right - line.left);
         bool pageStart = true;
         for (const Line& line : page.lines) {
-            const std::string words = TextOf(line);
-            if (previous != nullptr && (pageStart ? EndsSentence(TextOf(*previous))
+            if (previous != nullptr && (pageStart ? EndsSentence(previous->text)
                                                   : NewParagraph(*previous, line, widest))) {
                 text.EndParagraph();
             }
-            text.AddLine(words);
+            text.AddLine(line.text);
             previous = &line;
             pageStart = false;
         }
@@ -257,15 +363,20 @@ void SilencePoppler() {
 DocumentText ReadPdf(const std::filesystem::path& path, const std::atomic<bool>* cancel,
                      const DocumentProgress& progress) {
     SilencePoppler();
-    return Read(poppler::document::load_from_file(path.string()), cancel, progress);
+    const std::string name = path.string();
+    return Read(
+        poppler::document::load_from_file(name),
+        [&] { return poppler::document::load_from_file(name); }, cancel, progress);
 }
 
 DocumentText ReadPdfBytes(std::string_view bytes, const std::atomic<bool>* cancel) {
     SilencePoppler();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         return DocumentFailed("Das Dokument ist zu gro\u00df");
-    return Read(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())),
-                cancel, {});
+    const auto load = [&] {
+        return poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size()));
+    };
+    return Read(load(), load, cancel, {});
 }
 
 }  // namespace vk::documents

@@ -145,6 +145,29 @@ HTML = """<!DOCTYPE html>
 """
 
 
+def bench_pdf(path, pages=500):
+    """The benchmark's book: `pages` pages of 45 lines, with running heads, page
+    numbers and a word hyphenated at the end of each paragraph's third line."""
+    words = ("Der Verein hat im vergangenen Jahr viele Veranstaltungen f\u00fcr "
+             "seine Mitglieder und G\u00e4ste ausgerichtet und dabei neue Freunde "
+             "gewonnen").split()
+    book = []
+    for number in range(1, pages + 1):
+        lines = []
+        for i in range(45):
+            if i % 9 == 8:
+                lines.append(None)
+                continue
+            start = (number * 7 + i * 3) % len(words)
+            line = " ".join((words * 2)[start:start + 11])
+            lines.append(line + (" Silben-" if i % 9 == 2 else ""))
+            if i % 9 == 2:
+                lines.append("trennung " + line)
+        book.append(text_page("Kapitel %d" % ((number + 19) // 20), number,
+                              lines[:45], top=770, step=15))
+    write(os.path.dirname(path) or ".", os.path.basename(path), pdf_bytes(book))
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "fixtures")
