@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <system_error>
 
 #include "documents/HtmlDocument.h"
 #include "documents/PdfDocument.h"
@@ -82,6 +83,10 @@ DocumentKind DetectDocument(const std::filesystem::path& path, std::string_view 
 }
 
 DocumentKind DetectDocumentFile(const std::filesystem::path& path) {
+    // Only a regular file is looked into: opening a pipe would wait for a
+    // writer. The rest goes the text file's way, which refuses it.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return DocumentKind::Text;
     std::ifstream file(path, std::ios::binary);
     if (!file) return DocumentKind::Text;
     std::string bytes(kDetectBytes, '\0');
