@@ -48,9 +48,12 @@ printf 'Mit der Taste gelesen' | xclip -selection primary -i &
 clip_pid=$!
 sleep 0.3
 xdotool windowfocus --sync "$(xdotool search --maxdepth 0 '' | head -n 1)" 2>/dev/null || true
+wav_settle
+heard=$samples
 xdotool key ctrl+alt+v
 e2e_until bash -c "[ \"\$(/usr/bin/python3 '$(dirname "$0")/atspi.py' input)\" = \"'Mit der Taste gelesen'\" ]" ||
     fail "input field reads $(atspi input) after Ctrl+Alt+V"
+e2e_until bash -c "[ \$(soxi -s '$VOKARION_SPEECH_WAV') -gt $heard ]" || fail "Ctrl+Alt+V spoke nothing"
 kill "$clip_pid" 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
