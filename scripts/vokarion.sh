@@ -10,7 +10,7 @@ build=${VOKARION_BUILD_DIR:-build}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev libfontconfig-dev
   libxcb1-dev libespeak-ng-dev espeak-ng-data libpcaudio-dev libpulse-dev qt6-translations-l10n
-  libsndfile1-dev libsoxr-dev libpoppler-cpp-dev libxml2-dev libzip-dev)
+  libsndfile1-dev libsoxr-dev libopus-dev libogg-dev libpoppler-cpp-dev libxml2-dev libzip-dev)
 test_packages=(googletest libgtest-dev espeak-ng xvfb xauth xdotool pulseaudio pulseaudio-utils
   sox imagemagick x11-utils libx11-dev dbus python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core
   desktop-file-utils appstream orca speech-dispatcher procps opus-tools poppler-utils xclip)
