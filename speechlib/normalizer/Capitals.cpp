@@ -123,11 +123,11 @@ constexpr auto kOnsets = std::to_array<Text>({
 
 // How a German word may end: one consonant or one of these.
 constexpr auto kCodas = std::to_array<Text>({
-    "ch",  "ck", "ff", "ll", "mm", "nn",  "ss",  "tt",  "ng",  "nk",  "nd",  "nt",  "ns",  "nz",
-    "lt",  "ld", "lb", "lf", "lk", "lm",  "ls",  "lz",  "rb",  "rd",  "rf",  "rg",  "rk",  "rl",
-    "rm",  "rn", "rs", "rt", "rz", "st",  "ft",  "pf",  "ps",  "ts",  "tz",  "sch", "cht", "chs",
-    "mt",  "mp", "ht", "kt", "gt", "bt",  "pt",  "nf",  "rch", "lch", "nst", "rst", "ngs", "nkt",
-    "mpf", "xt", "rp", "rr", "pp", "rks", "nks", "lks", "mps", "rps",
+    "ch",  "ck", "ff", "ll", "mm", "nn",  "ss",  "tt",  "ng",  "nk",  "nd",   "nt",  "ns",  "nz",
+    "lt",  "ld", "lb", "lf", "lk", "lm",  "ls",  "lz",  "rb",  "rd",  "rf",   "rg",  "rk",  "rl",
+    "rm",  "rn", "rs", "rt", "rz", "st",  "ft",  "pf",  "ps",  "ts",  "tz",   "sch", "cht", "chs",
+    "mt",  "mp", "ht", "kt", "gt", "bt",  "pt",  "nf",  "rch", "lch", "nst",  "rst", "ngs", "nkt",
+    "mpf", "xt", "rp", "rr", "pp", "rks", "nks", "lks", "mps", "rps", "tsch", "nds", "rds", "lds",
 });
 
 // A letter three times in a row: a word drawn out ("AAARGH", "SEEEHR"), said as a word.
@@ -168,6 +168,21 @@ bool beginsWellEndsBadly(Text w, bool listed) {
     }
     if (consonants > 1 && !oneOf(w.substr(w.size() - consonants), kCodas)) bad = true;
     return bad;
+}
+
+// A short word in small letters with a vowel but consonants no German word begins or ends
+// with ("usb", "cdu", "edv"; not "ufo", "dax"). One without a vowel ("pc", "lkw") the engine
+// spells in any clause.
+bool unsayableShort(Text w) {
+    std::size_t onset = 0;
+    while (onset < w.size() && !isVowel(w, onset)) ++onset;
+    if (onset == w.size()) return false;
+    if (onset > 1 && !oneOf(w.substr(0, onset), kOnsets)) return true;
+    std::size_t coda = 0;
+    while (coda < w.size() && !isVowel(w, w.size() - 1 - coda) &&
+           static_cast<unsigned char>(w[w.size() - 1 - coda]) < 0x80)
+        ++coda;
+    return coda > 1 && !oneOf(w.substr(w.size() - coda), kCodas);
 }
 
 bool hasSs(Text w) { return w.find("ss") != Text::npos; }
@@ -237,10 +252,14 @@ std::size_t tryCapitals(Text s, std::size_t i, std::string& out) {
         if (listed == ListedAs::Capital || sentenceStartsAt(s, i)) capitalizeAt(out, from);
         return end;
     }
-    if (roman || letters < 4 || !beginsWellEndsBadly(small, listed == ListedAs::Initialism))
+    if (roman) return 0;
+    if (letters < 4 ? !unsayableShort(small)
+                    : !beginsWellEndsBadly(small, listed == ListedAs::Initialism))
         return 0;
+    // "U.U.I.D": the engine spells it so in any clause as it spells "USB" among small
+    // words; in a clause of mostly capitals it reads "USB" as a word ("EDV und IBM").
     for (std::size_t k = 0; k < word.size(); k += capitalLength(word, k)) {
-        if (k > 0) out += ' ';
+        if (k > 0) out += '.';
         out.append(word.substr(k, capitalLength(word, k)));
     }
     return end;

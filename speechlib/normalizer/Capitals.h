@@ -2,10 +2,11 @@
 // Words written in capitals. The engine spells a short word in capitals letter by letter
 // ("was ICH dir sage"), and once a clause holds a word in capitals it reads the initialisms
 // after it as words ("NICHT mit USB"). So a German word in capitals is written as the word
-// ("ich", "nicht", at a sentence's start "Nicht"); an initialism stays as it is, for the
-// engine spells it, except one that the engine takes for a word but that cannot be said as
-// one ("UUID", "IEEE"), which is written as its letters. The German words are Debian's
-// wngerman list (CapitalWords.inc, made by make-capital-words.py).
+// ("ich", "nicht", at a sentence's start "Nicht"). An initialism that cannot be said as a
+// word is written "U.S.B", which the engine spells as it spells "USB" among small words, in
+// any clause; so are those it takes for words ("UUID", "IEEE"). One that can be said
+// ("NASA", "UFO") is left to the engine. The German words are Debian's wngerman list
+// (CapitalWords.inc, made by make-capital-words.py).
 #include <cstddef>
 #include <string>
 

@@ -57,10 +57,11 @@ TEST(NormalizerCapitalsEspeak, ReadAsTheWordsWithInitialismsSpelled) {
         EXPECT_EQ(phonemes(normalizeGerman(written)), phonemes(said)) << written;
         EXPECT_NE(phonemes(written), phonemes(said)) << written << " reads right unchanged";
     }
-    // The engine takes these for words; spelled now, they are said letter by letter.
+    // The engine takes these for words; written with full stops, they are spelled.
     const std::vector<std::pair<std::string, std::string>> letters = {
-        {"die UUID", "'u: _!'u: _!'i: d'e:"},
-        {"die IEEE", "'i: _!'e: _!'e: _!'e:"},
+        {"die UUID", ",u:,u:,i:d'e:"},
+        {"die IEEE", ",i:,e:,e:'e:"},
+        {"EDV und IBM", "_!,i:b,e:'Em"},  // in a clause of capitals too
     };
     for (const auto& [written, names] : letters) {
         const std::string spelled = phonemes(normalizeGerman(written));

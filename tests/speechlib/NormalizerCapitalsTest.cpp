@@ -32,18 +32,23 @@ TEST(NormalizerCapitals, GermanWordsAreWrittenAsWords) {
     });
 }
 
-TEST(NormalizerCapitals, InitialismsStayUnlessTheEngineTakesThemForWords) {
+TEST(NormalizerCapitals, InitialismsSpelledInAnyClause) {
     expectNormalized({
-        {"die UUID", "die U U I D"},
-        {"IEEE 754", "I E E E 754"},
-        {"UMTS-Netz", "U M T S-Netz"},
+        {"die UUID", "die U.U.I.D"},
+        {"IEEE 754", "I.E.E.E 754"},
+        {"UMTS-Netz", "U.M.T.S-Netz"},
+        {"EDV und IBM", "E.D.V und I.B.M"},
+        {"die USB. Dann", "die U.S.B. Dann"},
+        {"CDU", "C.D.U"},
     });
+    // Said as words, spelled by the engine in any clause (no vowel), or no initialisms.
+    // clang-format off
     expectUnchanged({
-        "HTTP",  "LKW und PKW", "USB",       "PDF",     "UNESCO",     "NASA",     "CDU",
-        "ASCII", "DE",          "TU Berlin", "GmbH",    "iPhone",     "AAARGH",   "SEEEHR",
-        "AAAA",  "WARP",        "MP3",       "%DATUM%", "#Debian.DE", "/USR/BIN", "A",
-        "II",    "IV",          "XIV",       "CD",      "DC",         "MC",       "LI",
+        "HTTP", "LKW und PKW", "PDF", "NR. 5", "UNESCO", "NASA", "ASCII", "UFO", "DE",
+        "TU Berlin", "GmbH", "iPhone", "AAARGH", "SEEEHR", "AAAA", "WARP", "MP3", "%DATUM%",
+        "#Debian.DE", "/USR/BIN", "A", "II", "IV", "XIV", "CD", "DC", "MC", "LI", "PCs",
     });
+    // clang-format on
 }
 
 TEST(NormalizerCapitals, WordListLookup) {
