@@ -79,7 +79,12 @@ LoadedDocument DocumentLoad::finish() {
     worker_.join();
     LoadedDocument out = std::move(result_);
     result_ = LoadedDocument{};
-    if (cancel_ && !out.ok) out.cancelled = true;
+    // A cancel that came after the last page still leaves the field as it was.
+    if (cancel_) {
+        out = LoadedDocument{};
+        out.cancelled = true;
+        out.path = path_;
+    }
     return out;
 }
 

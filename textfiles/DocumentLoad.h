@@ -38,7 +38,7 @@ class DocumentLoad {
     bool running() const { return worker_.joinable(); }
     // Starts reading `path` as `kind`; false when one runs already.
     bool start(toolkit::Toolkit& toolkit, documents::DocumentKind kind, std::filesystem::path path);
-    // The end still comes as kPostDocumentDone, cancelled.
+    // The end still comes as kPostDocumentDone, and finish() tells it cancelled.
     void cancel() { cancel_ = true; }
     bool cancelled() const { return cancel_; }
     // After kPostDocumentDone: waits for the thread and hands over the result.
