@@ -84,6 +84,7 @@ enum Place : unsigned {
     FullStop = 2,        // a word's letters end in a full stop
     AddressGoesOn = 4,   // a word goes on in signs of an address: "www.", "max@"
     CurrencyBefore = 8,  // a byte that begins a currency written before a number: "EUR", "€"
+    TwoLetters = 16,     // a word of two ASCII letters: "zB", "DM", "gg" of "ggü."
 };
 
 struct Rule {
@@ -102,10 +103,10 @@ std::size_t streetAt(Text s, std::size_t i, std::string& out) {
 // At a word of ASCII letters.
 constexpr auto kAtWord = std::to_array<Rule>({
     {FreeStart | AddressGoesOn, tryAddress},        // www.beispiel.de, max@web.de
-    {FreeStart, tryAbbreviationForm},               // die dt. Sprache, v. Chr., zB
+    {FreeStart | FullStop, tryAbbreviationForm},    // die dt. Sprache, v. Chr.
+    {FreeStart | TwoLetters, tryShortForm},         // zB, ggü., DM 50
     {FreeStart | FullStop, abbreviationAt},         // z. B., bzw., Dr.
     {FreeStart | CurrencyBefore, tryPrefixAmount},  // EUR 5, US$ 5, sFr. 5
-    {FreeStart, tryOldPrefixAmount},                // DM 50
     {FreeStart, tryMonth},                          // März 2026, Okt.
     {FullStop, streetAt},                           // Hauptstr.
     {FreeStart, tryRomanNumeral},                   // Ludwig XIV., Kapitel IV
@@ -156,6 +157,7 @@ unsigned wordPlace(Text s, std::size_t i, std::size_t end) {
     if (end + 1 < s.size() && isAddressChar(s[end]) && isAddressChar(s[end + 1]))
         place |= AddressGoesOn;
     if (mayBeginCurrencyBefore(s, i)) place |= CurrencyBefore;
+    if (end - i == 2) place |= TwoLetters;
     return place;
 }
 
@@ -298,7 +300,7 @@ std::size_t normalizerCutPoint(std::string_view s, std::size_t from) {
     for (std::size_t p = from + 1; p < limit; ++p) {
         if (isCutBlank(s[p]) || !isCutBlank(s[p - 1])) continue;
         if (capitalsAhead(s, p)) continue;
-        if (abbreviationFormAhead(s, p)) continue;
+        if (abbreviationFormAhead(s, p) || timesBefore(s, p)) continue;
         std::size_t blanks = p;
         bool lineBreak = false;
         while (blanks > 0 && p - blanks < kLongestBlankRun && isCutBlank(s[blanks - 1])) {

@@ -1,6 +1,10 @@
 #include "speechlib/normalizer/AbbreviationForms.h"
 
 #include <array>
+#include <optional>
+
+#include "speechlib/normalizer/NounGenders.h"
+#include "speechlib/normalizer/Quantities.h"
 
 namespace vk::speechlib::normalizer {
 namespace {
@@ -33,21 +37,28 @@ std::size_t nounAfter(Text s, std::size_t p) {
     return upperAt(s, n) ? n : 0;
 }
 
-// The ending the adjective before `noun` takes after the words before i.
+// The ending the adjective before `noun` takes after the words before i. Where no article
+// tells, the noun's gender does; a noun in "-n" or "-s" may be a plural, which the table of
+// genders does not know ("Sprachen" as "Sprache").
 Text endingAt(Text s, std::size_t i, std::size_t noun) {
     const Word before = wordBefore(s, i);
     const Text w = before.view();
     if (oneOf(w, kEnBefore)) return "en";
-    if (oneOf(w, kErBefore)) return "er";
     if (w == "der") {
         const Word further = wordBefore(s, wordBeginBefore(s, i));
         return oneOf(further.view(), kDativeBefore) ? "en" : "e";
     }
+    const std::size_t nounEnd = letterWordEnd(s, noun);
+    const Text word = s.substr(noun, nounEnd - noun);
+    const bool maybePlural = word.empty() || word.back() == 'n' || word.back() == 's';
+    const std::optional<Gender> gender = nounGender(word);
+    if (oneOf(w, kErBefore)) return gender == Gender::Neuter ? "es" : "er";
     if (oneOf(w, kDativeBefore)) {
-        const std::size_t nounEnd = letterWordEnd(s, noun);
-        return nounEnd > noun && s[nounEnd - 1] == 'n' ? "en" : "er";
+        if (maybePlural || !gender) return "en";
+        return gender == Gender::Feminine ? "er" : "em";
     }
-    return "e";
+    if (maybePlural || !gender || gender == Gender::Feminine) return "e";
+    return gender == Gender::Masculine ? "er" : "es";
 }
 
 std::size_t finish(Text s, std::size_t end, bool closesSentences, std::string& out) {
@@ -65,6 +76,23 @@ bool isAdjectiveAt(Text s, std::size_t p) {
 
 }  // namespace
 
+std::size_t tryShortForm(Text s, std::size_t i, std::string& out) {
+    // Two letters tell: most words are none of these.
+    if (i + 2 >= s.size()) return 0;
+    const char first = s[i];
+    const char second = s[i + 1];
+    if (first == 'z' && second == 'B' && !letterAt(s, i + 2)) {
+        out += "zum Beispiel";
+        return startsWith(s, i + 2, ".") ? finish(s, i + 3, false, out) : i + 2;
+    }
+    if ((first == 'g' || first == 'G') && second == 'g' && startsWith(s, i + 2, "\u00FC.")) {
+        out += first == 'g' ? "gegen\u00FCber" : "Gegen\u00FCber";
+        return finish(s, i + 5, false, out);
+    }
+    if (first == 'D' && second == 'M') return tryOldPrefixAmount(s, i, out);
+    return 0;
+}
+
 bool abbreviationFormAhead(Text s, std::size_t p) {
     if (isAdjectiveAt(s, p)) return true;
     const std::size_t next = skipBlanks(s, letterWordEnd(s, p));
@@ -74,17 +102,8 @@ bool abbreviationFormAhead(Text s, std::size_t p) {
 std::size_t tryAbbreviationForm(Text s, std::size_t i, std::string& out) {
     const std::size_t wordEnd = asciiWordEnd(s, i);
     const std::size_t length = wordEnd - i;
-    if (length > 6) return 0;
+    if (length > 6 || wordEnd >= s.size() || s[wordEnd] != '.') return 0;
     const Text word = s.substr(i, length);
-    if (word == "zB" && !letterAt(s, wordEnd)) {
-        out += "zum Beispiel";
-        return startsWith(s, wordEnd, ".") ? finish(s, wordEnd + 1, false, out) : wordEnd;
-    }
-    if ((word == "gg" || word == "Gg") && startsWith(s, wordEnd, "\u00FC.")) {
-        out += word == "gg" ? "gegen\u00FCber" : "Gegen\u00FCber";
-        return finish(s, wordEnd + 3, false, out);
-    }
-    if (wordEnd >= s.size() || s[wordEnd] != '.') return 0;
     const std::size_t dot = wordEnd + 1;
     if (word == "v" || word == "n") {
         const std::size_t p = skipBlanks(s, dot);

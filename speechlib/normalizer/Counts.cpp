@@ -102,9 +102,8 @@ bool standsFree(Text s, std::size_t i) {
 }  // namespace
 
 std::size_t tryScore(Text s, std::size_t i, std::string& out) {
-    if (!standsFree(s, i)) return 0;
     const std::size_t aEnd = countEnd(s, i, 2);
-    if (aEnd == 0 || aEnd + 1 >= s.size() || s[aEnd] != ':') return 0;
+    if (aEnd == 0 || aEnd + 1 >= s.size() || s[aEnd] != ':' || !standsFree(s, i)) return 0;
     const std::size_t b = aEnd + 1;
     const std::size_t bEnd = countEnd(s, b, 3);
     if (bEnd == 0 || !numberEndsAt(s, bEnd) || (bEnd < s.size() && s[bEnd] == ':')) return 0;
@@ -142,6 +141,8 @@ std::size_t tryMonthYear(Text s, std::size_t i, std::string& out) {
 }
 
 std::size_t tryTimes(Text s, std::size_t i, std::string& out) {
+    const std::size_t digits = digitsEnd(s, i);
+    if (digits >= s.size() || Text("x ,\t\xC2\xC3").find(s[digits]) == Text::npos) return 0;
     Decimal first;
     if (!parseFactor(s, i, &first) || first.end >= s.size()) return 0;
     if (first.integer.value == 0 && first.fractionBegin == 0) return 0;  // "0x1F"

@@ -22,6 +22,13 @@ std::size_t tryMonthYear(Text s, std::size_t i, std::string& out);
 // "3 × 4" -> "vierundzwanzig mal sechsunddreißig". Not "0x1F".
 std::size_t tryTimes(Text s, std::size_t i, std::string& out);
 
+// "2x" ends before the blanks before p: the text must not be cut at p, whose word tells
+// whether it is "zweimal".
+inline bool timesBefore(Text s, std::size_t p) {
+    const std::size_t b = skipBlanksBack(s, p);
+    return b >= 2 && s[b - 1] == 'x' && isDigit(s[b - 2]);
+}
+
 // At "+": "+15 Grad", "+300", "+1,5 %" -> "plus ...". Digits in groups after it stay a
 // telephone number ("+49 30 1234567"), and so do longer ones and those with a leading zero.
 std::size_t tryPlusNumber(Text s, std::size_t i, std::string& out);

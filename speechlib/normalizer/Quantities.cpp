@@ -217,7 +217,8 @@ std::size_t tryQuantity(Text s, std::size_t i, std::string& out) {
 }
 
 std::size_t tryOldPrefixAmount(Text s, std::size_t i, std::string& out) {
-    if (s[i] != 'D' && s[i] != '\xC2') return 0;
+    if (i + 1 >= s.size() || !((s[i] == 'D' && s[i + 1] == 'M') || startsWith(s, i, "\u00A5")))
+        return 0;
     std::size_t signEnd = 0;
     const OldCurrency* c = oldCurrencyAt(s, i, true, &signEnd);
     if (c == nullptr || wordCharBefore(s, i)) return 0;

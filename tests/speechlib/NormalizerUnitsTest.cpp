@@ -59,6 +59,12 @@ TEST(GermanNormalizer, MoreAbbreviations) {
         {"beim sog. Test", "beim sogenannten Test"},
         {"ein sog. Test", "ein sogenannter Test"},
         {"in sog. Kraftr\u00E4umen", "in sogenannten Kraftr\u00E4umen"},
+        // No article that tells: the noun's gender.
+        {"ein dt. Buch", "ein deutsches Buch"},
+        {"frz. Philosoph", "franz\u00F6sischer Philosoph"},
+        {"mit dt. Hilfe", "mit deutscher Hilfe"},
+        {"mit dt. Bier", "mit deutschem Bier"},
+        {"sog. Experten", "sogenannte Experten"},
         {"die sog. \"Zone\"", "die sogenannte \"Zone\""},
         {"Git (engl.) lesen", "Git (englisch) lesen"},
         {"im lfd. Jahr", "im laufenden Jahr"},
