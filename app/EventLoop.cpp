@@ -157,7 +157,10 @@ void SaveAsTemplate(Program& program) {
 
 void VoiceSettings(Program& program) {
     if (AudioFileBusy(program)) return;
+    const auto keyBefore = program.settings.value(ui::kSelectionKey);
     ui::VoiceDialogCommand(program.toolkit, program.speech, program.settings, PostedTo(program));
+    if (program.servesRequests && program.settings.value(ui::kSelectionKey) != keyBefore)
+        GrabSelectionKey(program);
     // Its sample took the place of what was spoken.
     speech::FollowOtherSpeech(program.toolkit, program.speech, program.reading);
 }

@@ -27,6 +27,7 @@ struct Program {
     toolkit::Event current;
     std::string textToSpeak;
     speech::Reading reading;
+    bool servesRequests = false;  // owns the name on the session bus, and the desktop's key
     settings::Settings settings;
     textfiles::Places places{settings};
     textfiles::DocumentLoad documentLoad;
@@ -42,6 +43,9 @@ int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName,
 
 // Runs until a dispatch leaves the current event at the close kind.
 void RunEventLoop(Program& program);
+
+// Takes the desktop's key for the selection as the settings file names it.
+void GrabSelectionKey(Program& program);
 
 // Hands the current event to its handler.
 void DispatchEvent(Program& program);

@@ -13,6 +13,7 @@
 #include "speech/VoiceSettings.h"
 #include "status/Status.h"
 #include "templates/Templates.h"
+#include "ui/VoiceDialog.h"
 
 namespace vk::app {
 
@@ -71,11 +72,19 @@ std::string InitFailureReason(speech::SpeechLibrary& speech) {
     return reason;
 }
 
+}  // namespace
+
 // The desktop's key that reads the selection, from the settings file
 // ("Tasten/Auswahl", in Qt's portable form), Ctrl+Alt+V by default; only the
 // program that serves the requests holds it.
 void GrabSelectionKey(Program& program) {
-    const std::string key = program.settings.value("Tasten/Auswahl").value_or("Ctrl+Alt+V");
+    program.servesRequests = true;
+    const std::string key =
+        program.settings.value(ui::kSelectionKey).value_or(ui::kDefaultSelectionKey);
+    if (key.empty()) {  // none wanted
+        program.toolkit.grabGlobalKey("");
+        return;
+    }
     std::string shown = key;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"Ctrl", "Strg"},
                                    {"Shift", "Umschalt"},
@@ -97,8 +106,6 @@ void GrabSelectionKey(Program& program) {
             break;
     }
 }
-
-}  // namespace
 
 int RunVokarion(toolkit::Toolkit& toolkit, const std::string& speechLibraryName,
                 const std::optional<toolkit::Event>& firstRequest) {

@@ -38,6 +38,8 @@ inline constexpr int kVoiceVolumeValue = 70;
 inline constexpr int kVoiceProbeButton = 71;
 inline constexpr int kVoiceOkButton = 72;
 inline constexpr int kVoiceCancelButton = 73;
+inline constexpr int kVoiceKeyLabel = 74;
+inline constexpr int kVoiceKeyList = 75;
 
 // Menus
 inline constexpr int kMenuBar = 10;

@@ -51,8 +51,9 @@ inline constexpr int kInfoLinkHeight = 15;
 inline constexpr toolkit::Rect kInfoOkButton{kLeft, 129, 80, 25};
 
 // Voice window ("Stimme und Tempo"): a row for the voice list, one for each
-// slider (its name, the slider, its number), and the buttons.
-inline constexpr toolkit::Size kVoiceClientSize{320, 175};
+// slider (its name, the slider, its number), one for the desktop's key, and
+// the buttons.
+inline constexpr toolkit::Size kVoiceClientSize{320, 207};
 inline constexpr int kVoiceNameWidth = 80;
 inline constexpr int kVoiceControlLeft = kLeft + kVoiceNameWidth + 5;
 inline constexpr int kVoiceSliderWidth = 180;
@@ -62,7 +63,7 @@ inline constexpr int kVoiceRowHeight = 24;
 inline constexpr int kVoiceFirstRowTop = 10;
 inline constexpr int kVoiceRowSpacing = 32;
 inline constexpr int kVoiceListDropDownHeight = 150;
-inline constexpr int kVoiceButtonTop = 142;
+inline constexpr int kVoiceButtonTop = 174;
 inline constexpr int kVoiceButtonWidth = 95;
 inline constexpr int kVoiceButtonHeight = 25;
 inline constexpr int kVoiceButtonSpacing = 105;

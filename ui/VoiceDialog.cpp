@@ -44,6 +44,18 @@ const SliderRow kRows[] = {
      speech::kLoudestVolume, 100},
 };
 
+// The keys offered for reading the selection: as shown, and in Qt's portable
+// form as the settings file keeps them ("" for none).
+struct KeyChoice {
+    const char* shown;
+    const char* portable;
+};
+const KeyChoice kKeys[] = {{"Strg+Alt+V", "Ctrl+Alt+V"},
+                           {"Strg+Alt+L", "Ctrl+Alt+L"},
+                           {"Strg+Alt+A", "Ctrl+Alt+A"},
+                           {"Strg+Umschalt+F9", "Ctrl+Shift+F9"},
+                           {"keine", ""}};
+
 int RowTop(int row) { return layout::kVoiceFirstRowTop + row * layout::kVoiceRowSpacing; }
 
 Rect NameRect(int row) {
@@ -65,7 +77,7 @@ std::optional<int>& ValueOf(speech::VoiceChoice& choice, std::int32_t parameter)
 
 // Controls in reading order, which is also their tab order.
 void CreateVoiceControls(toolkit::Toolkit& tk, speech::SpeechLibrary& library,
-                         speech::VoiceChoice current) {
+                         const settings::Settings& settings, speech::VoiceChoice current) {
     const bool voices = library.hasVoices();
     const bool parameters = library.hasParameters();
 
@@ -115,6 +127,30 @@ void CreateVoiceControls(toolkit::Toolkit& tk, speech::SpeechLibrary& library,
         }
         ++row;
     }
+
+    // The desktop's key for the selection; one the file holds that is not
+    // offered is shown as it stands, to be kept or replaced.
+    tk.createControl(kWindow, {ids::kVoiceKeyLabel, ControlKind::Label, NameRect(row), "Taste:"});
+    tk.createControl(
+        kWindow, {ids::kVoiceKeyList,
+                  ControlKind::DropDownList,
+                  {layout::kVoiceControlLeft, RowTop(row),
+                   layout::kVoiceNumberLeft + layout::kVoiceNumberWidth - layout::kVoiceControlLeft,
+                   layout::kVoiceRowHeight},
+                  ""});
+    const std::string key = settings.value(kSelectionKey).value_or(kDefaultSelectionKey);
+    int selected = -1;
+    for (const KeyChoice& k : kKeys) {
+        if (key == k.portable) selected = tk.comboCount(ids::kVoiceKeyList);
+        tk.comboAdd(ids::kVoiceKeyList, k.shown);
+    }
+    if (selected < 0) {
+        selected = tk.comboCount(ids::kVoiceKeyList);
+        tk.comboAdd(ids::kVoiceKeyList, key);
+    }
+    tk.comboSelect(ids::kVoiceKeyList, selected);
+    tk.setAccessibleText(ids::kVoiceKeyList, "Taste zum Vorlesen der Auswahl",
+                         "Liest den in einem beliebigen Programm markierten Text vor");
 
     tk.createControl(kWindow,
                      {ids::kVoiceProbeButton, ControlKind::PushButton, ButtonRect(0), "&Probe"});
@@ -167,6 +203,10 @@ void Save(toolkit::Toolkit& tk, speech::SpeechLibrary& library, settings::Settin
         saved.volume = chosen.volume;
     }
     speech::ApplyVoiceChoice(library, chosen);
+    // The key as chosen: an offered one by its portable name, else kept.
+    const int key = tk.comboSelected(ids::kVoiceKeyList);
+    if (key >= 0 && key < static_cast<int>(std::size(kKeys)))
+        settings.setValue(kSelectionKey, kKeys[key].portable);
     if (speech::SaveVoiceChoice(settings, saved))
         status::ReportStatus(tk, "Stimme und Tempo gespeichert");
     else
@@ -192,7 +232,7 @@ int ShowVoiceDialog(toolkit::Toolkit& toolkit, speech::SpeechLibrary& library,
         return -1;
     // Given back on cancelling, after any probe.
     const speech::VoiceChoice before = speech::CurrentVoiceChoice(library);
-    CreateVoiceControls(toolkit, library, before);
+    CreateVoiceControls(toolkit, library, settings, before);
 
     bool saved = false;
     for (;;) {

@@ -10,9 +10,12 @@ namespace vk::ui {
 
 // The menu item's text of the command that opens the window.
 inline constexpr const char* kVoiceCommandText = "&Stimme und Tempo...";
+// The desktop's key that reads the selection, in the settings file in Qt's
+// portable form ("Ctrl+Alt+V"; empty: none).
+inline constexpr const char* kSelectionKey = "Tasten/Auswahl";
+inline constexpr const char* kDefaultSelectionKey = "Ctrl+Alt+V";
 // What "Probe" speaks.
 inline constexpr const char* kVoiceSample = "Dies ist eine Probe der gew\xE4hlten Stimme.";
-
 
 // kCmdVoiceSettings: shows the voice window until it is closed. OK saves the
 // choice to the settings file and applies it, with a report (a warning when

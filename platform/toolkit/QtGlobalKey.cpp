@@ -71,6 +71,7 @@ void GlobalKey::release() {
 
 KeyGrab GlobalKey::grab(const std::string& key) {
     release();
+    if (key.empty()) return KeyGrab::Unknown;  // none: the grab before let go
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) return KeyGrab::Unsupported;
     xcb_connection_t* connection = Connection();
     if (!connection) return KeyGrab::Unsupported;

@@ -316,7 +316,8 @@ class Toolkit {
     // there is no session bus or the name has another owner.
     virtual bool serveRequests() = 0;
     // Takes a key of the whole desktop ("Ctrl+Alt+V"), in place of the one
-    // taken before; each press comes as a Remote event asking for the selection.
+    // taken before (an empty key only lets that go); each press comes as a
+    // Remote event asking for the selection.
     virtual KeyGrab grabGlobalKey(const std::string& key) = 0;
     // The text of a clipboard (Windows-1252; empty when it holds none).
     virtual std::string clipboardText(ClipboardKind kind) = 0;

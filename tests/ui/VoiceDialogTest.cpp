@@ -93,7 +93,7 @@ TEST_F(VoiceDialogTest, ControlsInReadingOrderWithTheLibrarysValues) {
         EXPECT_EQ(window.title, "Stimme und Tempo");
         EXPECT_EQ(window.owner, ids::kMainWindow);
         EXPECT_EQ(window.style, toolkit::WindowStyle::Dialog);
-        EXPECT_EQ(window.clientSize, (toolkit::Size{320, 175}));
+        EXPECT_EQ(window.clientSize, (toolkit::Size{320, 207}));
 
         const struct {
             int id;
@@ -115,6 +115,9 @@ TEST_F(VoiceDialogTest, ControlsInReadingOrderWithTheLibrarysValues) {
             {ids::kVoiceVolumeSlider, ControlKind::Slider, "", "Lautst\xE4rke",
              "Prozent, die Stimme selbst bei 100"},
             {ids::kVoiceVolumeValue, ControlKind::Label, "120", "", ""},
+            {ids::kVoiceKeyLabel, ControlKind::Label, "Taste:", "", ""},
+            {ids::kVoiceKeyList, ControlKind::DropDownList, "", "Taste zum Vorlesen der Auswahl",
+             "Liest den in einem beliebigen Programm markierten Text vor"},
             {ids::kVoiceProbeButton, ControlKind::PushButton, "&Probe", "Probe anh\xF6ren",
              "Spricht: " + kSample},
             {ids::kVoiceOkButton, ControlKind::PushButton, "OK", "", ""},
@@ -254,6 +257,46 @@ TEST_F(VoiceDialogTest, CancelCloseAndTheMainWindowsCloseGiveTheOldValuesBack) {
         EXPECT_EQ(message(), before);  // no report
         ASSERT_FALSE(tk.script.empty());
         EXPECT_EQ(tk.script.front().id, ids::kCmdQuit);
+    }
+}
+
+TEST_F(VoiceDialogTest, TheDesktopsKeyIsChosenFromAListAndKept) {
+    testing::VoiceFake fake(library, VOICE_FAKE_FULL);
+    const struct {
+        std::optional<std::string> stored;  // in the file before
+        std::vector<std::string> entries;
+        int shown;
+        int picked;  // -1: left as shown
+        std::optional<std::string> saved;
+    } cases[] = {
+        {std::nullopt, {}, 0, -1, "Ctrl+Alt+V"},
+        {std::nullopt, {}, 0, 3, "Ctrl+Shift+F9"},
+        {"Ctrl+Alt+L", {}, 1, 4, ""},  // none
+        {"", {}, 4, 0, "Ctrl+Alt+V"},
+        {"Meta+F2", {"Meta+F2"}, 5, -1, "Meta+F2"},  // one of the file's own stays
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        settings::Settings s(file());
+        if (c.stored)
+            s.setValue(ui::kSelectionKey, *c.stored);
+        else
+            s.remove(ui::kSelectionKey);
+        if (!first) tk.queue({EventKind::Other, kVoice, 0, {}});
+        first = false;
+        whileOpen = [&] {
+            const auto& list = control(ids::kVoiceKeyList);
+            EXPECT_EQ(list.selected, c.shown);
+            EXPECT_EQ(list.entries.size(), 5 + c.entries.size());
+            if (!c.entries.empty()) {
+                EXPECT_EQ(list.entries.back(), c.entries.back());
+            }
+            if (c.picked >= 0) tk.userPick(ids::kVoiceKeyList, c.picked);
+            tk.userClick(ids::kVoiceOkButton);
+        };
+        run(s);
+        EXPECT_EQ(settings::Settings(file()).value(ui::kSelectionKey), c.saved);
     }
 }
 
