@@ -77,7 +77,7 @@ void Paragraphs::AddLine(std::string_view line) {
         open_ = true;
         return;
     }
-    // Only the last word of the paragraph so far takes part in the join.
+    // Only the last word of the paragraph so far can change in the join.
     std::size_t wordStart = text_.find_last_of(" \n");
     wordStart = wordStart == std::string::npos ? 0 : wordStart + 1;
     const std::string joined = JoinLines(std::string_view(text_).substr(wordStart), line);
