@@ -222,6 +222,9 @@ ListedAs germanWord(Text word) {
 }
 
 std::size_t tryCapitals(Text s, std::size_t i, std::string& out) {
+    // Tried at every word: most fail at their first two letters.
+    const std::size_t first = capitalLength(s, i);
+    if (first == 0 || capitalLength(s, i + first) == 0) return 0;
     std::size_t letters = 0;
     const std::size_t end = capitalsEnd(s, i, letters);
     if (end == 0 || letters < 2 || end - i > kLongestWord || wordCharAt(s, end)) return 0;

@@ -155,6 +155,10 @@ unsigned romanValue(Text word) {
 }
 
 std::size_t tryRomanNumeral(Text s, std::size_t i, std::string& out) {
+    // Tried at every word: most fail at their first two letters.
+    if (letterValue(s[i]) == 0 ||
+        (i + 1 < s.size() && isAsciiLetter(s[i + 1]) && letterValue(s[i + 1]) == 0))
+        return 0;
     const std::size_t end = asciiWordEnd(s, i);
     if (end - i > 15 || wordCharAt(s, end)) return 0;
     const Text word = s.substr(i, end - i);
