@@ -12,14 +12,13 @@
 #include <string>
 
 #include "bench/TimedCommand.h"
+#include "bench/documents/BestOf.h"
 #include "documents/Document.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kRuns = 3;
 
 // The text of every spine document, in order, through ElementTree.
 constexpr const char* kPythonReader = R"(
@@ -38,21 +37,6 @@ for ref in p.iter(ns + "itemref"):
 sys.stdout.write("\n".join(out))
 )";
 
-template <class F>
-double best(F run) {
-    double fastest = 1e300;
-    for (int i = 0; i < kRuns; ++i) fastest = std::min(fastest, run());
-    return fastest;
-}
-
-void row(const char* name, double ms, double anchor) {
-    if (ms < 0) {
-        std::printf("%-48s %10s\n", name, "failed");
-        return;
-    }
-    std::printf("%-48s %8.1f ms %8.2f x unzip -p\n", name, ms, anchor > 0 ? ms / anchor : 0.0);
-}
-
 }  // namespace
 
 int main() {
@@ -69,15 +53,15 @@ int main() {
         return 1;
     }
 
-    const double unzip = best([&] {
+    const double unzip = vk::bench::BestOf([&] {
         return vk::bench::timeCommand({"unzip", "-p", book.string()});
     });
-    const double python = best([&] {
+    const double python = vk::bench::BestOf([&] {
         return vk::bench::timeCommand({"python3", "-c", kPythonReader, book.string()});
     });
     std::size_t size = 0;
     bool ok = true;
-    const double ours = best([&] {
+    const double ours = vk::bench::BestOf([&] {
         const auto start = Clock::now();
         const vk::documents::DocumentText read =
             vk::documents::ReadDocument(vk::documents::DetectDocumentFile(book), book, nullptr, {});
@@ -89,10 +73,11 @@ int main() {
     const double megabytes = static_cast<double>(fs::file_size(book)) / 1e6;
     fs::remove_all(dir);
 
-    std::printf("reading a %.2f MB EPUB into text, best of %d runs\n", megabytes, kRuns);
-    row("unzip -p, every entry inflated (floor)", unzip, unzip);
-    row("python3 zipfile + ElementTree, spine order", python, unzip);
-    row("Vokarion: detected and read (ReadDocument)", ours, unzip);
+    std::printf("reading a %.2f MB EPUB into text, best of %d runs\n", megabytes,
+                vk::bench::kDocumentRuns);
+    vk::bench::PrintRow("unzip -p, every entry inflated (floor)", unzip, unzip, "unzip -p");
+    vk::bench::PrintRow("python3 zipfile + ElementTree, spine order", python, unzip, "unzip -p");
+    vk::bench::PrintRow("Vokarion: detected and read (ReadDocument)", ours, unzip, "unzip -p");
     std::printf("%zu bytes of text; %s\n", size,
                 !ok            ? "the read FAILED"
                 : ours <= 1000 ? "within 1 s"

@@ -10,29 +10,13 @@
 #include <string>
 
 #include "bench/TimedCommand.h"
+#include "bench/documents/BestOf.h"
 #include "documents/Document.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kRuns = 3;
-
-template <class F>
-double best(F run) {
-    double fastest = 1e300;
-    for (int i = 0; i < kRuns; ++i) fastest = std::min(fastest, run());
-    return fastest;
-}
-
-void row(const char* name, double ms, double anchor) {
-    if (ms < 0) {
-        std::printf("%-44s %10s\n", name, "failed");
-        return;
-    }
-    std::printf("%-44s %8.1f ms %8.2f x pdftotext\n", name, ms, anchor > 0 ? ms / anchor : 0.0);
-}
 
 }  // namespace
 
@@ -50,12 +34,12 @@ int main() {
         return 1;
     }
 
-    const double pdftotext = best([&] {
+    const double pdftotext = vk::bench::BestOf([&] {
         return vk::bench::timeCommand({"pdftotext", book.string(), "-"});
     });
     std::size_t size = 0;
     bool ok = true;
-    const double ours = best([&] {
+    const double ours = vk::bench::BestOf([&] {
         const auto start = Clock::now();
         const vk::documents::DocumentText read =
             vk::documents::ReadDocument(vk::documents::DetectDocumentFile(book), book, nullptr, {});
@@ -67,9 +51,10 @@ int main() {
     const double megabytes = static_cast<double>(fs::file_size(book)) / 1e6;
     fs::remove_all(dir);
 
-    std::printf("reading a 500-page PDF of %.2f MB into text, best of %d runs\n", megabytes, kRuns);
-    row("pdftotext (poppler-utils)", pdftotext, pdftotext);
-    row("Vokarion: detected and read (ReadDocument)", ours, pdftotext);
+    std::printf("reading a 500-page PDF of %.2f MB into text, best of %d runs\n", megabytes,
+                vk::bench::kDocumentRuns);
+    vk::bench::PrintRow("pdftotext (poppler-utils)", pdftotext, pdftotext, "pdftotext");
+    vk::bench::PrintRow("Vokarion: detected and read (ReadDocument)", ours, pdftotext, "pdftotext");
     std::printf("%zu bytes of text; %s; %s\n", size,
                 !ok            ? "the read FAILED"
                 : ours <= 1000 ? "within 1 s"

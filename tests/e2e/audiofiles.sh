@@ -9,21 +9,11 @@
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
 program=$1
-text() { /usr/bin/python3 "$(dirname "$0")/atspi-text.py" "$@"; }
 title="Als Audiodatei speichern"
 
 status_is() { [[ "$(status_text)" =~ ^\[[0-9:]{8}\]\ $1$ ]]; }
 status_is_warning() { [ "$(status_text)" = "$1" ]; }
 # Waits up to 10 s for a reading of the marks, which takes a while each time.
-marks_until() {
-    local end=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-has_marks() { [ -n "$(text marks)" ]; }
-no_marks() { [ -z "$(text marks)" ]; }
 audio_dialog() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1; }
 no_dialog() { [ -z "$(audio_dialog)" ]; }
 has_dialog() { [ -n "$(audio_dialog)" ]; }

@@ -71,6 +71,18 @@ e2e_until() {
 }
 
 status_text() { /usr/bin/python3 "$(dirname "$0")/atspi.py" status; }
+# The input field's text interface (atspi-text.py), and its word marks.
+text() { /usr/bin/python3 "$(dirname "$0")/atspi-text.py" "$@"; }
+# Polls a command for up to 10 s (mark checks run often, so not e2e_until's 200 forks).
+marks_until() {
+    local end=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+has_marks() { [ -n "$(text marks)" ]; }
+no_marks() { [ -z "$(text marks)" ]; }
 atspi() { /usr/bin/python3 "$(dirname "$0")/atspi.py" "$@"; }
 
 # The speech captured into $VOKARION_SPEECH_WAV: its sample count (0 while empty).

@@ -7,7 +7,6 @@
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
 program=$1 fake=$2
-text() { /usr/bin/python3 "$(dirname "$0")/atspi-text.py" "$@"; }
 
 export VOKARION_FAKE_SPEECH_LOG=$work/speech.log
 export LD_LIBRARY_PATH=$fake

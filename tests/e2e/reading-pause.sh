@@ -7,7 +7,6 @@
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
 program=$1
-text() { /usr/bin/python3 "$(dirname "$0")/atspi-text.py" "$@"; }
 
 export VOKARION_SPEECH_WAV=$work/speech.wav
 # A text whose audio is written for far longer than the test runs: the stop

@@ -11,7 +11,6 @@
 source "$(dirname "$0")/e2e-lib.sh"
 e2e_enter "$@"
 program=$1 drop=$2 screenshot=$3
-text() { /usr/bin/python3 "$(dirname "$0")/atspi-text.py" "$@"; }
 # The words have umlauts: UTF-8 for the readers and the greps.
 export PYTHONIOENCODING=utf-8
 g() { LC_ALL=C.UTF-8 grep "$@"; }
@@ -50,15 +49,6 @@ status_matches() { status_text | g -qE "$1"; }
 # The status message without its time starts with $1.
 status_starts() { [[ "$(status_text | flat | sed -E 's/^\[[0-9:]{8}\] //')" == "$1"* ]]; }
 # Waits up to 10 s for a reading of the marks, which takes a while each time.
-marks_until() {
-    local end=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-has_marks() { [ -n "$(text marks)" ]; }
-no_marks() { [ -z "$(text marks)" ]; }
 marked_after() { local m; m=$(text marks); [ -n "$m" ] && [ "${m%% *}" -gt "$1" ]; }
 # Line breaks as blanks, for comparing the status line with the field.
 flat() { tr -s ' \r\n\t' ' ' | sed 's/^ //'; }
