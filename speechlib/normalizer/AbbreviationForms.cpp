@@ -78,7 +78,7 @@ bool isAdjectiveAt(Text s, std::size_t p) {
 
 std::size_t tryShortForm(Text s, std::size_t i, std::string& out) {
     // Two letters tell: most words are none of these.
-    if (i + 2 >= s.size()) return 0;
+    if (i + 2 > s.size()) return 0;
     const char first = s[i];
     const char second = s[i + 1];
     if (first == 'z' && second == 'B' && !letterAt(s, i + 2)) {

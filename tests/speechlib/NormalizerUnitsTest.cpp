@@ -73,6 +73,7 @@ TEST(GermanNormalizer, MoreAbbreviations) {
         {"geb. in Bonn", "geboren in Bonn"},
         {"gg\u00FC. dem Haus", "gegen\u00FCber dem Haus"},
         {"zB heute", "zum Beispiel heute"},
+        {"wie zB", "wie zum Beispiel"},
         {"Mr. Smith", "Mister Smith"},
         {"Mrs. Smith", "Misses Smith"},
         {"Intel Inc. kauft", "Intel Inkohpe-Rehtit kauft"},
