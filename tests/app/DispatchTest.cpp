@@ -128,7 +128,10 @@ TEST_F(DispatchTest, WhileAnAudioFileIsWrittenOnlyTheStopReachesTheLibrary) {
     dispatch(EventKind::Menu, ids::kCmdSaveAudio);
     ASSERT_TRUE(program.audioExport.running());
     EXPECT_EQ(message(), "[10:15:30] Audiodatei wird gespeichert: " + file.filename().string());
+    // The worker's call is in the log once it has told its first progress.
+    ASSERT_TRUE(tk.waitPosted(1));
     const auto before = speechNames();
+    ASSERT_EQ(before.back(), "SpeakToFile");
     for (int command : {ids::kCmdSpeak, ids::kCmdSpeakEnter, ids::kCmdSpeakFromCursor,
                         ids::kCmdPauseResume, ids::kCmdVoiceSettings, ids::kCtxSpeak}) {
         dispatch(EventKind::Menu, command);
