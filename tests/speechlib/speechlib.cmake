@@ -10,6 +10,13 @@ target_compile_definitions(speechlib_library_test PRIVATE
     SPEECH_LIBRARY_PATH="$<TARGET_FILE:Speech>")
 target_link_libraries(speechlib_library_test PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(speechlib_library_test Speech)
+# The two cases that time the sound server's monitor run alone: beside other
+# tests' load a late buffer reads as a gap in the speech.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/timed-alone.cmake
+    "set_tests_properties(LibSpeech.PauseFallsSilentOnTheSoundServer "
+    "LibSpeech.WordsAreToldAsTheyAreHeard PROPERTIES RUN_SERIAL TRUE)\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/timed-alone.cmake)
 
 # The library in a process of its own, driven step by step; the hostile
 # environment tests run it.
