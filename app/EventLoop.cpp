@@ -148,7 +148,12 @@ void TakeRemote(Program& program, const toolkit::Event& event) {
 }
 
 ui::PostedHandler PostedTo(Program& program) {
-    return [&program](const toolkit::Event& event) { TakePosted(program, event); };
+    return [&program](const toolkit::Event& event) {
+        if (event.kind == toolkit::EventKind::Remote)
+            TakeRemote(program, event);
+        else
+            TakePosted(program, event);
+    };
 }
 
 void SaveAsTemplate(Program& program) {

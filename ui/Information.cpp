@@ -79,7 +79,7 @@ int ShowInformation(toolkit::Toolkit& toolkit, const OpenAddress& open,
     for (;;) {
         const toolkit::Event event = toolkit.waitEvent();
         if (event.kind == EventKind::Close) break;  // of either window
-        if (event.kind == EventKind::Posted) {
+        if (event.kind == EventKind::Posted || event.kind == EventKind::Remote) {
             if (onPosted) onPosted(event);
             continue;
         }

@@ -238,7 +238,7 @@ int ShowVoiceDialog(toolkit::Toolkit& toolkit, speech::SpeechLibrary& library,
     for (;;) {
         const toolkit::Event event = toolkit.waitEvent();
         // Speech goes on while the window is open: what it tells must arrive.
-        if (event.kind == EventKind::Posted) {
+        if (event.kind == EventKind::Posted || event.kind == EventKind::Remote) {
             if (onPosted) onPosted(event);
             continue;
         }

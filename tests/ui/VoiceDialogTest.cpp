@@ -400,10 +400,16 @@ TEST_F(VoiceDialogTest, PostedEventsReachTheHandlerWhileTheWindowIsOpen) {
         tk.postEvent({EventKind::Posted, ids::kMainWindow, 901, {}, {1, 2, 3}});
         tk.queueMenu(ids::kCmdClearInput);  // dropped
         tk.postEvent({EventKind::Posted, ids::kMainWindow, 902, {}, {4, 5, 6}});
+        // Another start's request is not the window's either, and not lost.
+        tk.queue({EventKind::Remote,
+                  ids::kMainWindow,
+                  static_cast<int>(toolkit::RemoteRequest::Stop),
+                  {}});
         tk.userClick(ids::kVoiceOkButton);
     };
     run();
-    ASSERT_EQ(postedSeen.size(), 2u);
+    ASSERT_EQ(postedSeen.size(), 3u);
+    EXPECT_EQ(postedSeen[2].kind, EventKind::Remote);
     EXPECT_EQ(postedSeen[0].kind, EventKind::Posted);
     EXPECT_EQ(postedSeen[0].id, 901);
     EXPECT_EQ(postedSeen[0].values, (std::array<std::int64_t, 3>{1, 2, 3}));
