@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev zli
   libsndfile1-dev libsoxr-dev libopus-dev libogg-dev libpoppler-cpp-dev libxml2-dev libzip-dev)
 test_packages=(googletest libgtest-dev espeak-ng xvfb xauth xdotool pulseaudio pulseaudio-utils
   sox imagemagick x11-utils libx11-dev dbus python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core
-  desktop-file-utils appstream orca speech-dispatcher procps opus-tools poppler-utils xclip)
+  desktop-file-utils appstream orca speech-dispatcher procps opus-tools poppler-utils xclip
+  libsox-fmt-mp3)
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 
 missing=()
