@@ -228,7 +228,7 @@ std::size_t tryCapitals(Text s, std::size_t i, std::string& out) {
     std::size_t letters = 0;
     const std::size_t end = capitalsEnd(s, i, letters);
     if (end == 0 || letters < 2 || end - i > kLongestWord || wordCharAt(s, end)) return 0;
-    // Part of an address, a file or a name glued to signs: "#Debian.DE", "/USR", "%DATUM%".
+    // Inside an address, a file or a name glued to signs: "#Debian.DE", "/USR", "%DATUM%".
     constexpr Text kGlue = "./@\\_#$&%{}<>=";
     if (i > 0 && kGlue.find(s[i - 1]) != Text::npos) return 0;
     if (end < s.size() && kGlue.substr(1).find(s[end]) != Text::npos) return 0;
