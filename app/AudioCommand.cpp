@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "documents/Document.h"
+#include "documents/DocumentReaders.h"
 #include "platform/os/ChildProcesses.h"
 #include "platform/os/RegularFile.h"
 #include "platform/settings/Settings.h"
@@ -107,7 +108,7 @@ bool InputText(const fs::path& input, const std::optional<std::string>& standard
     }
     // Documents by their content, whatever their name says, as the window
     // opens them.
-    if (const documents::DocumentKind kind = documents::DetectDocumentFile(input);
+    if (const documents::DocumentKind kind = documents::DetectDocumentFileThroughModule(input);
         kind != documents::DocumentKind::Text) {
         textfiles::LoadedDocument document = textfiles::ReadDocumentForField(kind, input, &stop);
         if (!document.ok) {

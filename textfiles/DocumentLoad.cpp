@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "documents/DocumentReaders.h"
 #include "ids/Ids.h"
 #include "platform/text/Utf8Text.h"
 #include "platform/text/Win1252.h"
@@ -14,7 +15,8 @@ LoadedDocument ReadDocumentForField(documents::DocumentKind kind, const std::fil
     LoadedDocument out;
     out.path = path;
     try {
-        documents::DocumentText read = documents::ReadDocument(kind, path, cancel, progress);
+        documents::DocumentText read =
+            documents::ReadDocumentThroughModule(kind, path, cancel, progress);
         out.ok = read.ok;
         out.cancelled = read.cancelled;
         if (!read.ok) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "documents/Document.h"
+#include "documents/DocumentReaders.h"
 #include "ids/Ids.h"
 #include "ids/Version.h"
 #include "platform/os/AtomicFile.h"
@@ -119,7 +120,7 @@ void LoadIntoInputField(toolkit::Toolkit& toolkit, const std::filesystem::path& 
     if (name.empty()) return;
     // Documents by their content, whatever their name says; all else, also a
     // file not there yet, is a text file as ever.
-    if (const documents::DocumentKind kind = documents::DetectDocumentFile(name);
+    if (const documents::DocumentKind kind = documents::DetectDocumentFileThroughModule(name);
         kind != documents::DocumentKind::Text) {
         LoadDocument(toolkit, kind, name, places, load);
         return;
