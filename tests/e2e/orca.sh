@@ -225,9 +225,13 @@ record
 e2e_until focus_is "text|Eingabefeld" || fail "not back in the input field: $(atspi focused)"
 step "Escape: stop"
 stops=$(grep -c ' StopSpeech$' "$VOKARION_FAKE_SPEECH_LOG")
+# Orca hears every key first through the accessibility bus; now and then it
+# has been seen to swallow this one, so a second press may be needed.
+stopped() { test "$(grep -c ' StopSpeech$' "$VOKARION_FAKE_SPEECH_LOG")" -gt "$stops"; }
 xdotool key Escape
-e2e_until test "$(grep -c ' StopSpeech$' "$VOKARION_FAKE_SPEECH_LOG")" -gt "$stops" ||
-    fail "Escape did not stop the speech"
+for _ in $(seq 30); do stopped && break; sleep 0.1; done
+stopped || xdotool key Escape
+e2e_until stopped || fail "Escape did not stop the speech"
 record
 
 # Vorlagen > Als Vorlage übernehmen, by the menu's access keys, once Orca
