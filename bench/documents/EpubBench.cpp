@@ -18,7 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The text of every spine document, in order, through ElementTree.
 constexpr const char* kPythonReader = R"(
@@ -59,17 +58,10 @@ int main() {
     const double python = vk::bench::BestOf([&] {
         return vk::bench::timeCommand({"python3", "-c", kPythonReader, book.string()});
     });
-    std::size_t size = 0;
-    bool ok = true;
-    const double ours = vk::bench::BestOf([&] {
-        const auto start = Clock::now();
-        const vk::documents::DocumentText read =
-            vk::documents::ReadDocument(vk::documents::DetectDocumentFile(book), book, nullptr, {});
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ok = ok && read.ok;
-        size = read.text.size();
-        return ms;
-    });
+    const vk::bench::OurRead read = vk::bench::TimeOurRead(book);
+    const double ours = read.ms;
+    const std::size_t size = read.size;
+    const bool ok = read.ok;
     const double megabytes = static_cast<double>(fs::file_size(book)) / 1e6;
     fs::remove_all(dir);
 
