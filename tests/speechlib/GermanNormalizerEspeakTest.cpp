@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "speechlib/GermanNormalizer.h"
+#include "tests/speechlib/EspeakPhonemes.h"
 #include "tests/speechlib/normalizer/NumberWordsText.h"
 
 namespace vk::speechlib {
@@ -24,40 +25,14 @@ using normalizer::cardinalWords;
 using normalizer::ordinalWords;
 using normalizer::yearWords;
 
-int discardAudio(short*, int, espeak_EVENT*) { return 0; }
-
 class Espeak : public ::testing::Test {
   protected:
     // Once per process: espeak-ng does not come back after espeak_Terminate.
-    static void SetUpTestSuite() {
-        static const bool ready = [] {
-            const bool ok = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                              espeakINITIALIZE_DONT_EXIT) > 0 &&
-                            espeak_SetVoiceByName("de") == EE_OK;
-            if (ok) espeak_SetSynthCallback(discardAudio);
-            return ok;
-        }();
-        ready_ = ready;
-    }
+    static void SetUpTestSuite() { ready_ = testing::EspeakReady(); }
 
     void SetUp() override { ASSERT_TRUE(ready_) << "espeak-ng with the German voice"; }
 
-    // The engine's phonemes for `text`, clause by clause, each clause on a line of its own.
-    static std::string phonemes(const std::string& text) {
-        char* buffer = nullptr;
-        std::size_t size = 0;
-        FILE* stream = open_memstream(&buffer, &size);
-        if (stream == nullptr) return "(no memory stream)";
-        espeak_SetPhonemeTrace(espeakPHONEMES_SHOW, stream);
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                     nullptr);
-        espeak_Synchronize();
-        espeak_SetPhonemeTrace(0, nullptr);
-        std::fclose(stream);
-        std::string result(buffer, size);
-        std::free(buffer);
-        return result;
-    }
+    static std::string phonemes(const std::string& text) { return testing::Phonemes(text); }
 
     static int clauses(const std::string& text) {
         int n = 0;
