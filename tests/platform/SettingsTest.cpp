@@ -19,11 +19,8 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::path(TEST_FOLDER) /
-                 ("settings-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = vk::testing::MakeTempFolder("vokarion-settings");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override { fs::remove_all(folder); }
     fs::path folder;

@@ -8,6 +8,7 @@
 
 #include "speech/VoiceSettings.h"
 #include "tests/speech/VoiceFake.h"
+#include "tests/support/Fixtures.h"
 
 namespace vk::speech {
 namespace {
@@ -17,11 +18,8 @@ namespace fs = std::filesystem;
 class VoiceSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::path(TEST_FOLDER) /
-                 ("voice-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = vk::testing::MakeTempFolder("vokarion-voice");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override {
         library.release();

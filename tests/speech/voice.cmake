@@ -30,6 +30,5 @@ endfunction()
 # Loading, saving and applying the voice settings.
 vokarion_test(voice_settings_test ${CMAKE_CURRENT_LIST_DIR}/VoiceSettingsTest.cpp)
 target_link_libraries(voice_settings_test PRIVATE vk_speech)
-target_compile_definitions(voice_settings_test PRIVATE TEST_FOLDER="${CMAKE_CURRENT_BINARY_DIR}")
 vokarion_use_voice_fake(voice_settings_test)
 vokarion_use_fake_speech(voice_settings_test)

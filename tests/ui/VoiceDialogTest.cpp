@@ -37,11 +37,8 @@ const std::string kSample =
 class VoiceDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::path(TEST_FOLDER) /
-                 ("voice-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = vk::testing::MakeTempFolder("vokarion-voice");
+        ASSERT_FALSE(folder.empty());
         ui::CreateContextMenu(tk);
         ui::CreateMainWindow(tk, templateBox);
         tk.raised.clear();
