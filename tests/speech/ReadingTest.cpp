@@ -1,7 +1,6 @@
 // Reading controls on the scripted toolkit with the fake library's optional
 // entry points: where the spoken text stands in the field, the marks, the
 // place kept on stop, pause and resume, speech from the cursor, audio files.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "speech/AudioExport.h"
 #include "speech/KeywordExpansion.h"
 #include "speech/SpeakInput.h"
+#include "tests/fakespeech/FakeSpeechEvents.h"
 #include "tests/fakespeech/FakeSpeechLog.h"
 #include "tests/support/Fixtures.h"
 #include "ui/MainWindow.h"
@@ -48,17 +48,7 @@ class ReadingTest : public ::testing::Test {
     }
     // The library's thread tells an event; the program takes it from the queue.
     void hear(int kind, int text, int offset, int length) {
-        void* handle = ::dlopen(kReading.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(handle, nullptr);
-        using Raise = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t);
-        auto raise = reinterpret_cast<Raise>(::dlsym(handle, "FakeSpeechRaiseEvent"));
-        ASSERT_NE(raise, nullptr);
-        const std::size_t before = tk.postedCount();
-        raise(kind, text, offset, length);
-        ::dlclose(handle);
-        ASSERT_TRUE(tk.waitPosted(before + 1));
-        tk.raised.clear();  // the window's own size event is not what is looked for
-        const toolkit::Event event = tk.waitEvent();
+        const toolkit::Event event = HearFakeSpeechEvent(tk, kReading, kind, text, offset, length);
         ASSERT_EQ(event.kind, toolkit::EventKind::Posted);
         speech::TakeSpeechEvent(tk, reading, event);
     }

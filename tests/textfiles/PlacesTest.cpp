@@ -1,6 +1,5 @@
 // Where the speech of a text file stopped: kept in the settings file, and the
 // file opened again as it was comes back there, through the program's dispatch.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "ids/Ids.h"
 #include "platform/settings/Settings.h"
 #include "speech/SpeakInput.h"
+#include "tests/fakespeech/FakeSpeechEvents.h"
 #include "tests/support/Fixtures.h"
 #include "tests/textfiles/TextFileProgram.h"
 #include "textfiles/Places.h"
@@ -90,16 +90,10 @@ class ProgramPlacesTest : public testing::TextFileProgram {
     }
     // The library tells a word; the program takes the posted event.
     void hear(int kind, int offset, int length) {
-        void* handle = ::dlopen(kReading.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(handle, nullptr);
-        using Raise = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t);
-        auto raise = reinterpret_cast<Raise>(::dlsym(handle, "FakeSpeechRaiseEvent"));
-        const std::size_t before = tk.postedCount();
-        raise(kind, program.speech.textsTaken(), offset, length);
-        ::dlclose(handle);
-        ASSERT_TRUE(tk.waitPosted(before + 1));
-        tk.raised.clear();
-        dispatch(tk.waitEvent());
+        toolkit::Event event =
+            HearFakeSpeechEvent(tk, kReading, kind, program.speech.textsTaken(), offset, length);
+        ASSERT_EQ(event.kind, EventKind::Posted);
+        dispatch(std::move(event));
     }
     std::size_t cursor() { return tk.cursorOffset(ids::kInputField); }
     fs::path file;
