@@ -21,13 +21,16 @@ const Unit* unitAt(Text s, std::size_t i, std::size_t* end) {
     for (const Unit& unit : kUnits) {
         if (s[i] != unit.written[0] || !startsWith(s, i, unit.written)) continue;
         const std::size_t e = i + unit.written.size();
-        if (wordCharAt(s, e) || startsWith(s, e, "/") || startsWith(s, e, "\u00B2") ||
-            startsWith(s, e, "\u00B3"))
-            continue;
+        if (!unitEndsAt(s, e)) continue;
         *end = e;
         return &unit;
     }
     return nullptr;
+}
+
+bool unitEndsAt(Text s, std::size_t end) {
+    return !wordCharAt(s, end) && !startsWith(s, end, "/") && !startsWith(s, end, "\u00B2") &&
+           !startsWith(s, end, "\u00B3");
 }
 
 void appendUnit(std::string& out, Text s, std::size_t end, const Unit& unit, bool one) {

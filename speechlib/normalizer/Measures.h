@@ -18,6 +18,8 @@ struct Unit {
 
 // The unit at i: its sign must end there ("5 m" but not "5 mal").
 const Unit* unitAt(Text s, std::size_t i, std::size_t* end);
+// Whether a unit's letters end at `end`: no letter, "/" or power sign goes on.
+bool unitEndsAt(Text s, std::size_t end);
 
 // The unit's words after a number (`one`: after the number one). A count is mostly followed
 // by a noun, which German writes with a capital: the full stop of "5 min." stays only at a

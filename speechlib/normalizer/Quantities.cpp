@@ -158,9 +158,7 @@ const Unit* moreUnitAt(Text s, std::size_t i, std::size_t* end) {
     for (const Unit& unit : kMoreUnits) {
         if (!startsWith(s, i, unit.written)) continue;
         const std::size_t e = i + unit.written.size();
-        if (wordCharAt(s, e) || startsWith(s, e, "/") || startsWith(s, e, "\u00B2") ||
-            startsWith(s, e, "\u00B3"))
-            continue;
+        if (!unitEndsAt(s, e)) continue;
         *end = e;
         return &unit;
     }
